@@ -1,0 +1,101 @@
+# Small helpers so that each folder's CMakeLists stays a few lines.
+
+# Everything that lands in the program folder depends on this target.
+if(NOT ZRX_NATIVE)
+  add_custom_target(zrx_dist ALL)
+endif()
+
+# zrx_portable_library(name SOURCES ...): byte-level code without windows.h, built in both trees.
+function(zrx_portable_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(A_LIBS)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+  endif()
+  if(ZRX_NATIVE)
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link)
+  endif()
+endfunction()
+
+# zrx_plugin(name FOLDER <dist subfolder> DEF <file.def> SOURCES ... [LIBS ...] [OUTPUT_NAME n])
+# A plug-in DLL laid out into the program folder; exports come from its .def file only.
+function(zrx_plugin name)
+  cmake_parse_arguments(A "" "FOLDER;DEF;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(A_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+  endif()
+  if(NOT A_OUTPUT_NAME)
+    set(A_OUTPUT_NAME ${name})
+  endif()
+  set_target_properties(${name} PROPERTIES
+    PREFIX "" OUTPUT_NAME ${A_OUTPUT_NAME}
+    RUNTIME_OUTPUT_DIRECTORY ${ZRX_DIST_DIR}/${A_FOLDER}
+    LIBRARY_OUTPUT_DIRECTORY ${ZRX_DIST_DIR}/${A_FOLDER})
+  target_link_options(${name} PRIVATE -Wl,--kill-at)
+  add_dependencies(zrx_dist ${name})
+endfunction()
+
+# zrx_program(name [GUI] [FOLDER sub] SOURCES ... [LIBS ...]): a program laid out into the program folder.
+function(zrx_program name)
+  cmake_parse_arguments(A "GUI" "FOLDER;OUTPUT_NAME" "SOURCES;LIBS" ${ARGN})
+  if(A_GUI)
+    add_executable(${name} WIN32 ${A_SOURCES})
+  else()
+    add_executable(${name} ${A_SOURCES})
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  if(A_LIBS)
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+  endif()
+  if(A_OUTPUT_NAME)
+    set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_OUTPUT_NAME})
+  endif()
+  target_link_options(${name} PRIVATE -municode)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRX_DIST_DIR}/${A_FOLDER})
+  add_dependencies(zrx_dist ${name})
+endfunction()
+
+# zrx_test(name SOURCES ... [LIBS ...] [GUI] [TIMEOUT s]): a GoogleTest program run under Wine.
+# GUI tests need the X display that the test command provides; they are labelled "gui".
+function(zrx_test name)
+  cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(ZRX_NATIVE)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${A_LIBS} zrx_testkit GTest::gtest)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRX_TEST_BIN_DIR})
+  add_dependencies(${name} zrx_dist)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no WORKING_DIRECTORY ${ZRX_TEST_BIN_DIR})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "ZRX_DIST_DIR=${ZRX_DIST_DIR};ZRX_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZRX_BUILD_DIR=${CMAKE_BINARY_DIR}")
+  if(A_GUI)
+    set_tests_properties(${name} PROPERTIES LABELS gui RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
+# zrx_fuzz(name SOURCES ... LIBS ...): a libFuzzer target in the native tree. The test suite runs
+# it for ZRX_FUZZ_SECONDS; `scripts/fuzz.sh name seconds` runs it longer.
+set(ZRX_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs inside the test suite")
+function(zrx_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZRX_NATIVE)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_BINARY_DIR}/corpus/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ZRX_FUZZ_SECONDS} -rss_limit_mb=2048 ${corpus})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+endfunction()

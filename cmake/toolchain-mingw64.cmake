@@ -1,0 +1,11 @@
+# Cross build for 64-bit Windows with MinGW-w64 (posix thread model: std::thread is needed).
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+set(ZRX_MINGW x86_64-w64-mingw32)
+set(CMAKE_C_COMPILER   ${ZRX_MINGW}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${ZRX_MINGW}-g++-posix)
+set(CMAKE_RC_COMPILER  ${ZRX_MINGW}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${ZRX_MINGW})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

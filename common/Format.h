@@ -1,0 +1,10 @@
+#pragma once
+// printf-style formatting into std::wstring. The format must be one of the program's own
+// literals: outside text (file names, system messages, language texts) goes in as an argument.
+#include <string>
+
+namespace zrx {
+
+std::wstring Format(const wchar_t* format, ...);
+
+} // namespace zrx

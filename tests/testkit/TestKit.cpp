@@ -1,0 +1,154 @@
+#include "testkit/TestKit.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace zrx::test {
+namespace {
+
+std::wstring EnvFolder(const wchar_t* name, const wchar_t* fallback)
+{
+    wchar_t buffer[32768];
+    DWORD n = ::GetEnvironmentVariableW(name, buffer, 32768);
+    std::wstring value = (n > 0 && n < 32768) ? std::wstring(buffer, n) : std::wstring(fallback);
+    // The build passes Unix paths; Wine maps the root to Z:.
+    if (!value.empty() && value[0] == L'/') {
+        for (auto& c : value)
+            if (c == L'/')
+                c = L'\\';
+        value = L"Z:" + value;
+    }
+    if (!value.empty() && value.back() != L'\\')
+        value += L'\\';
+    return value;
+}
+
+} // namespace
+
+std::wstring DistDir() { return EnvFolder(L"ZRX_DIST_DIR", L".\\"); }
+std::wstring SourceDir() { return EnvFolder(L"ZRX_SOURCE_DIR", L".\\"); }
+std::wstring BuildDir() { return EnvFolder(L"ZRX_BUILD_DIR", L".\\"); }
+
+TempDir::TempDir(const std::wstring& tag)
+{
+    std::wstring base = BuildDir() + L"testtmp\\";
+    ::CreateDirectoryW(base.c_str(), nullptr);
+    for (unsigned n = ::GetTickCount() ^ ::GetCurrentProcessId();; ++n) {
+        std::wstring candidate = base + tag + L"-" + std::to_wstring(n);
+        if (::CreateDirectoryW(candidate.c_str(), nullptr)) {
+            m_path = candidate + L"\\";
+            return;
+        }
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            return;
+    }
+}
+
+TempDir::~TempDir()
+{
+    if (!m_path.empty())
+        RemoveTree(m_path);
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes)
+{
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = bytes.empty() || ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes)
+{
+    return WriteFileBytes(path, std::string(bytes.begin(), bytes.end()));
+}
+
+std::string ReadFileBytes(const std::wstring& path)
+{
+    std::string out;
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return out;
+    char buffer[65536];
+    DWORD got = 0;
+    while (::ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        out.append(buffer, got);
+    ::CloseHandle(file);
+    return out;
+}
+
+bool FileExists(const std::wstring& path)
+{
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void RemoveTree(const std::wstring& path)
+{
+    std::wstring folder = path;
+    if (!folder.empty() && folder.back() == L'\\')
+        folder.pop_back();
+    WIN32_FIND_DATAW data;
+    HANDLE find = ::FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            std::wstring name = data.cFileName;
+            if (name == L"." || name == L"..")
+                continue;
+            std::wstring full = folder + L"\\" + name;
+            ::SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveTree(full);
+            else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                ::RemoveDirectoryW(full.c_str());
+            else
+                ::DeleteFileW(full.c_str());
+        } while (::FindNextFileW(find, &data));
+        ::FindClose(find);
+    }
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    if (text.empty())
+        return {};
+    int n = ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(n, '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+std::wstring Widen(const std::string& text)
+{
+    if (text.empty())
+        return {};
+    int n = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), n);
+    return out;
+}
+
+bool SaveScreenshot(const std::wstring& name)
+{
+    std::wstring folder = BuildDir() + L"screenshots\\";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    // Wine runs Unix programs given by path through start.exe /unix; the host script does the work.
+    std::wstring script = SourceDir() + L"scripts\\screenshot.sh";
+    std::wstring target = folder + name + L".png";
+    std::wstring command = L"start.exe /wait /unix \"" + script + L"\" \"" + target + L"\"";
+    STARTUPINFOW si{sizeof si};
+    PROCESS_INFORMATION pi{};
+    std::wstring line = L"C:\\windows\\system32\\cmd.exe /c " + command;
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+        return false;
+    ::WaitForSingleObject(pi.hProcess, 30000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    return FileExists(target);
+}
+
+} // namespace zrx::test

@@ -1,0 +1,45 @@
+#pragma once
+// Helpers shared by the test programs: where the build put things, and scratch folders.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace zrx::test {
+
+// The laid-out program folder (ZRX.exe and its subfolders), ending in "\".
+std::wstring DistDir();
+// The source tree, for fixtures checked into tests/, ending in "\".
+std::wstring SourceDir();
+// The build tree, ending in "\".
+std::wstring BuildDir();
+
+// A fresh folder below the build tree, removed with its contents when the object dies.
+class TempDir {
+public:
+    explicit TempDir(const std::wstring& tag = L"tmp");
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    ~TempDir();
+    // Ends in "\".
+    const std::wstring& path() const { return m_path; }
+    std::wstring operator/(const std::wstring& name) const { return m_path + name; }
+
+private:
+    std::wstring m_path;
+};
+
+bool WriteFileBytes(const std::wstring& path, const std::string& bytes);
+bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes);
+std::string ReadFileBytes(const std::wstring& path);
+bool FileExists(const std::wstring& path);
+void RemoveTree(const std::wstring& path);
+
+// Saves a picture of the whole X display into the build tree's screenshots folder; returns
+// whether it worked. Needs ImageMagick's `import` on the host.
+bool SaveScreenshot(const std::wstring& name);
+
+std::string Narrow(const std::wstring& text);
+std::wstring Widen(const std::string& text);
+
+} // namespace zrx::test
