@@ -19,6 +19,10 @@ std::wstring EnvFolder(const wchar_t* name, const wchar_t* fallback)
                 c = L'\\';
         value = L"Z:" + value;
     }
+    wchar_t full[32768];
+    DWORD length = ::GetFullPathNameW(value.c_str(), 32768, full, nullptr);
+    if (length > 0 && length < 32768)
+        value.assign(full, length);
     if (!value.empty() && value.back() != L'\\')
         value += L'\\';
     return value;
