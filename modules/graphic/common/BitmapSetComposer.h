@@ -1,0 +1,36 @@
+#pragma once
+// The bitmap-set composer: several decoded pictures (mip levels, cube faces, icon sizes) laid
+// left to right on one canvas, bottom edges aligned. Portable: no windows.h.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "modules/graphic/common/GraphicPicture.h"
+
+namespace zrx::graphic {
+
+struct ComposedSet {
+    Picture composite;            // X byte = T, or the mask colour's top byte when masked
+    std::optional<Picture> blend; // premultiplied colour with alpha in the X byte
+};
+
+// Composite size for the pictures; nullopt when there are none or it breaks the limits.
+struct CompositeSize {
+    std::int64_t width;
+    std::int64_t height;
+};
+std::optional<CompositeSize> CompositeSizeOf(const std::vector<Picture>& pictures);
+
+// Composes the pictures over `background` (a COLORREF), replacing transparency by `mask`
+// (a COLORREF, or 0xFFFFFFFF to keep it). The blending picture is made when `buildBlend` is
+// set. nullopt when there are no pictures or the composite breaks the limits.
+std::optional<ComposedSet> ComposeBitmapSet(const std::vector<Picture>& pictures, std::uint32_t background,
+                                            std::uint32_t mask, bool buildBlend);
+
+// True when any picture counts as having transparency.
+bool AnyTransparent(const std::vector<Picture>& pictures);
+
+// The blending form of a T-carrying picture: alpha = 255 - T, colour premultiplied.
+Picture MakeBlendPicture(const Picture& composite);
+
+} // namespace zrx::graphic
