@@ -62,7 +62,8 @@ endfunction()
 # GUI tests need the X display that the test command provides; they are labelled "gui".
 function(zrx_test name)
   cmake_parse_arguments(A "GUI" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
-  if(ZRX_NATIVE)
+  # A test folder whose files are still being written has nothing to build yet.
+  if(ZRX_NATIVE OR NOT A_SOURCES)
     return()
   endif()
   add_executable(${name} ${A_SOURCES})
