@@ -1,0 +1,38 @@
+#pragma once
+// The three long-lived worker threads: the main loop, the file update thread and the monitoring
+// thread. Their bodies beyond the main loop come with change monitoring, which registers them here.
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <vector>
+
+namespace zrx {
+
+constexpr size_t kMonitorBufferBytes = 8192;
+
+// A thread body: runs until it sees its stop flag at the top of its loop (then clears it and returns).
+using FileUpdateBody = std::function<void(std::atomic<LONG>& stop)>;
+using MonitorBody = std::function<void(std::atomic<LONG>& stop, std::vector<BYTE>& buffer)>;
+
+// Registered before the threads start. Without registration the threads only wait for their
+// stop flag: the file update thread on "LoopEvent", the monitoring thread in short sleeps.
+void SetFileUpdateBody(FileUpdateBody body);
+void SetMonitorBody(MonitorBody body);
+
+// Started in this order: main loop, file update, monitoring (only when its buffer exists).
+// Returns the number of threads started.
+int StartBackgroundThreads();
+// Stops the file update, monitoring and main loop threads in this order, serving messages that
+// other threads send to this one while it waits.
+void StopBackgroundThreads();
+int RunningBackgroundThreads();
+
+std::atomic<LONG>& FileUpdateStopFlag();
+std::atomic<LONG>& MonitorStopFlag();
+
+// Waits for a handle while serving sent messages (the waiting thread may be the target of a
+// SendMessage from the thread it waits for). Returns the wait result.
+DWORD WaitServingSentMessages(HANDLE handle, DWORD timeout);
+
+} // namespace zrx

@@ -1,0 +1,45 @@
+#pragma once
+// Which commands are available for the focused entry (`UpdateCommandStates`).
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zrx {
+
+constexpr DWORD ATTR_SHARED = 0x10000000;
+constexpr DWORD ATTR_LOCKED = 0x20000000;
+constexpr DWORD ATTR_ROOT = 0x40000000;
+constexpr DWORD ATTR_CHECKED = 0x80000000;
+
+// What the panes tell about the focus; the panes fill it through SetCommandStateSource.
+struct CommandContext {
+    bool treeHasFocus = false;
+    bool listHasFocus = false;
+    int listSelected = 0;        // selected entries of the file list
+    bool atRoot = false;         // the tree's caret node has ATTR_ROOT
+    bool folderListable = true;  // the current folder can be listed
+};
+
+struct CommandState {
+    UINT id;
+    bool enabled;
+    bool operator==(const CommandState&) const = default;
+};
+
+// The table: `entry` is the attribute word of the focused entry or node, or none.
+std::vector<CommandState> ComputeCommandStates(std::optional<DWORD> entry, const CommandContext& context);
+
+// Greys or enables the table's commands in the menu and the command bar; a command without a
+// handler (its feature is missing) stays greyed.
+void UpdateCommandStates(std::optional<DWORD> entry);
+void SetCommandStateSource(std::function<CommandContext()> source);
+// The command bar (path, command and mode bands) greys its buttons with the menu.
+void SetCommandBarStateSink(std::function<void(UINT id, bool enabled)> sink);
+
+// Greys every menu item whose command has no handler; done once the menu is attached.
+void GreyUnhandledCommands(HMENU menu);
+
+} // namespace zrx

@@ -1,0 +1,62 @@
+#include "zrx/core/UiStateQuery.h"
+
+#include "zrx/core/StatusBar.h"
+#include "zrx/core/StatusText.h"
+
+namespace zrx {
+namespace {
+
+void DescribeMenu(HMENU menu, std::wstring& out)
+{
+    int count = ::GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        MENUITEMINFOW info{sizeof info};
+        info.fMask = MIIM_ID | MIIM_STATE | MIIM_SUBMENU | MIIM_FTYPE | MIIM_STRING;
+        info.dwTypeData = text;
+        info.cch = static_cast<UINT>(std::size(text));
+        if (!::GetMenuItemInfoW(menu, static_cast<UINT>(i), TRUE, &info) || (info.fType & MFT_SEPARATOR))
+            continue;
+        if (!info.hSubMenu || info.wID) {
+            out += L"menu\t" + std::to_wstring(info.wID) + L"\t";
+            out += (info.fState & MFS_GRAYED) ? L"grayed" : L"enabled";
+            if (info.fState & MFS_CHECKED)
+                out += L",checked";
+            out += L"\t";
+            out += text;
+            out += L"\n";
+        }
+        if (info.hSubMenu)
+            DescribeMenu(info.hSubMenu, out);
+    }
+}
+
+} // namespace
+
+UINT UiStateQueryMessage()
+{
+    static const UINT message = ::RegisterWindowMessageW(L"ZRX_UiStateQuery");
+    return message;
+}
+
+std::wstring DescribeUiState(HWND main)
+{
+    std::wstring out;
+    for (int part = 0; part < static_cast<int>(kStatusPartEdges.size()); ++part)
+        out += L"status\t" + std::to_wstring(part) + L"\t" + StatusPartText(part) + L"\n";
+    if (HMENU menu = main ? ::GetMenu(main) : nullptr)
+        DescribeMenu(menu, out);
+    return out;
+}
+
+LRESULT AnswerUiStateQuery(HWND main, HWND driver)
+{
+    if (!::IsWindow(driver))
+        return 0;
+    std::wstring text = DescribeUiState(main);
+    COPYDATASTRUCT data{kUiStateCopyData, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)),
+                        const_cast<wchar_t*>(text.c_str())};
+    return ::SendMessageW(driver, WM_COPYDATA, reinterpret_cast<WPARAM>(main), reinterpret_cast<LPARAM>(&data));
+}
+
+} // namespace zrx

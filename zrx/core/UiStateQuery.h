@@ -1,0 +1,21 @@
+#pragma once
+// Lets a test driver in another process read what the user sees: the status texts and the menu
+// states. The driver sends the registered message "ZRX_UiStateQuery" with its own window in
+// wParam; the main window answers with WM_COPYDATA (dwData kUiStateCopyData) carrying UTF-16
+// lines:
+//   status<TAB><part><TAB><text>
+//   menu<TAB><id><TAB><enabled|grayed>[,checked]<TAB><menu text>
+#include <windows.h>
+
+#include <string>
+
+namespace zrx {
+
+constexpr ULONG_PTR kUiStateCopyData = 0x5A525855;  // "ZRXU"
+
+UINT UiStateQueryMessage();
+std::wstring DescribeUiState(HWND main);
+// Sends the description to the driver window; returns what the driver answered.
+LRESULT AnswerUiStateQuery(HWND main, HWND driver);
+
+} // namespace zrx
