@@ -10,6 +10,9 @@
 
 namespace zrx {
 
+// Keys longer than this are cut to it.
+constexpr size_t kLangKeyChars = 31;
+
 struct LangEntry {
     std::wstring key;    // at most 31 characters
     int number = 0;      // command id stored by TranslateMenu, else 0
@@ -23,6 +26,8 @@ struct LangTable {
 // "\n" becomes a line feed; a backslash and the character after it are dropped otherwise; a
 // trailing backslash is dropped.
 std::wstring UnescapeLangText(std::wstring_view text);
+
+std::wstring CutLangKey(std::wstring_view key);
 
 // The code page the language file is chosen by: `configured` if not 0, else `oemCodePage`, else 437.
 unsigned EffectiveCodePage(unsigned configured, unsigned oemCodePage);
