@@ -97,26 +97,42 @@ bool GdiplusPicture::DrawToDc(HDC dc, const RECT& target) const
     return Draw(graphics.get(), m_bitmap.get(), target);
 }
 
-bool GdiplusPicture::DrawToBits(void* bits, std::int32_t width, std::int32_t height, bool bottomUp,
-                                const RECT& target) const
+bool GdiplusPicture::DrawBlended(HDC dc, const RECT& target) const
 {
-    if (!bits || width <= 0 || height <= 0)
+    const std::int32_t width = target.right - target.left;
+    const std::int32_t height = target.bottom - target.top;
+    if (!dc || !FitsPixelCap(width, height))
         return false;
-    // A bottom-up DIB is a top-down bitmap that starts at its last row and steps back.
-    const INT stride = width * 4;
-    auto* first = static_cast<BYTE*>(bits);
-    if (bottomUp)
-        first += static_cast<std::ptrdiff_t>(height - 1) * stride;
-    Gdiplus::GpBitmap* wrapped = nullptr;
-    if (gdip::GdipCreateBitmapFromScan0(width, height, bottomUp ? -stride : stride, PixelFormat32bppPARGB, first,
-                                        &wrapped) != Gdiplus::Ok)
+    // GDI+ draws into a clear layer (blending over transparent black is the same everywhere);
+    // GDI then lays the layer on the target and finds the target's rows whichever way up.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    UniqueBitmap layer(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    UniqueMemoryDC layerDc(::CreateCompatibleDC(nullptr));
+    if (!layer || !bits || !layerDc)
         return false;
-    UniqueGdipBitmap canvas(wrapped);
-    Gdiplus::GpGraphics* made = nullptr;
-    if (gdip::GdipGetImageGraphicsContext(canvas.get(), &made) != Gdiplus::Ok)
-        return false;
-    UniqueGdipGraphics graphics(made);
-    return Draw(graphics.get(), m_bitmap.get(), target);
+    std::memset(bits, 0, static_cast<std::size_t>(width) * height * 4);
+    {
+        Gdiplus::GpBitmap* wrapped = nullptr;
+        if (gdip::GdipCreateBitmapFromScan0(width, height, width * 4, PixelFormat32bppPARGB, static_cast<BYTE*>(bits),
+                                            &wrapped) != Gdiplus::Ok)
+            return false;
+        UniqueGdipBitmap canvas(wrapped);
+        Gdiplus::GpGraphics* made = nullptr;
+        if (gdip::GdipGetImageGraphicsContext(canvas.get(), &made) != Gdiplus::Ok)
+            return false;
+        UniqueGdipGraphics graphics(made);
+        if (!Draw(graphics.get(), m_bitmap.get(), RECT{0, 0, width, height}))
+            return false;
+    }
+    SelectObjectScope select(layerDc.get(), layer.get());
+    const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    return ::AlphaBlend(dc, target.left, target.top, width, height, layerDc.get(), 0, 0, width, height, blend) != FALSE;
 }
 
 } // namespace zrx::graphic

@@ -27,9 +27,9 @@ public:
 
     // Draws the picture stretched onto the rectangle of a device context.
     bool DrawToDc(HDC dc, const RECT& target) const;
-    // Draws it source-over into the memory of a 32-bit DIB (premultiplied result, as
-    // AlphaBlend gives), so the DIB keeps the picture's transparency.
-    bool DrawToBits(void* bits, std::int32_t width, std::int32_t height, bool bottomUp, const RECT& target) const;
+    // Draws it source-over onto the rectangle, the fourth bytes included, as AlphaBlend with
+    // source alpha does: a 32-bit DIB selected into the DC keeps the picture's transparency.
+    bool DrawBlended(HDC dc, const RECT& target) const;
 
 private:
     GdiplusPicture() = default;

@@ -29,32 +29,18 @@ bool Load(PictureRequest& request, std::int32_t blend)
     return true;
 }
 
-// Is the target DIB bottom-up? Asked of the bitmap itself; false when it is no DIB section.
-bool TargetOrientation(const PictureRequest& request, bool& bottomUp)
-{
-    DIBSECTION section{};
-    if (::GetObjectW(request.targetBitmap, sizeof section, &section) != sizeof section)
-        return false;
-    bottomUp = section.dsBmih.biHeight > 0;
-    return true;
-}
-
 INT_PTR Draw(PictureRequest& request)
 {
     const GdiplusPicture* picture = PictureOf(request);
     if (!picture)
         return 0;
     const RECT target{request.left, request.top, request.right, request.bottom};
-    bool bottomUp = false;
-    // The viewer's own DIB is drawn into directly so that it keeps the transparency; GDI+
-    // drawing through a device context would leave its fourth bytes undefined.
-    if (TargetPixelCount(request) != 0 && TargetOrientation(request, bottomUp)) {
-        ::GdiFlush();
-        picture->DrawToBits(request.targetBits, request.targetWidth,
-                            request.targetHeight < 0 ? -request.targetHeight : request.targetHeight, bottomUp, target);
-    } else if (request.dc) {
+    // The viewer's own DIB keeps the transparency; GDI+ drawing through a device context would
+    // leave its fourth bytes undefined.
+    if (TargetPixelCount(request) != 0)
+        picture->DrawBlended(request.dc, target);
+    else if (request.dc)
         picture->DrawToDc(request.dc, target);
-    }
     return 0;
 }
 

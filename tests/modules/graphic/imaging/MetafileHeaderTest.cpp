@@ -103,8 +103,11 @@ TEST(MetafileHeader, MalformedWmfHeadersAreRejected)
     };
     std::vector<Case> cases;
     cases.push_back({"empty", {}});
-    cases.push_back({"placeable header cut short", Bytes(PlaceableWmf(0, 0, 10, 10, 96).begin(),
-                                                         PlaceableWmf(0, 0, 10, 10, 96).begin() + 20)});
+    {
+        Bytes b = PlaceableWmf(0, 0, 10, 10, 96);
+        b.resize(20);
+        cases.push_back({"placeable header cut short", b});
+    }
     cases.push_back({"no units per inch", PlaceableWmf(0, 0, 10, 10, 0)});
     cases.push_back({"empty box", PlaceableWmf(5, 5, 5, 20, 96)});
     cases.push_back({"box upside down", PlaceableWmf(0, 20, 10, 0, 96)});
