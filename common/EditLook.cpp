@@ -1,0 +1,166 @@
+#include "common/EditLook.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+
+#include "common/EditLookFilter.h"
+#include "common/WinHandles.h"
+
+namespace zrx {
+namespace {
+
+constexpr wchar_t kStateProp[] = L"ZrxEditLookState";
+constexpr int kSelectionTextLimit = 260;
+
+struct EditLookState {
+    LookColours colours{};
+    WNDPROC previous = nullptr;
+    EditFilter filter;
+    HWND wheelTarget = nullptr;
+    HWND enterTarget = nullptr;
+    WPARAM enterCommand = 0;
+};
+
+EditLookState* StateOf(HWND edit) { return static_cast<EditLookState*>(::GetPropW(edit, kStateProp)); }
+
+std::optional<std::wstring> CopyText(WPARAM text)
+{
+    if (!text)
+        return std::nullopt;
+    return std::wstring(reinterpret_cast<const wchar_t*>(text));
+}
+
+// Draws the selected text again in the program's colours over what the control drew.
+void DrawSelection(HWND edit, const EditLookState& state)
+{
+    LONG style = ::GetWindowLongW(edit, GWL_STYLE);
+    bool focused = ::GetFocus() == edit;
+    if (!focused && !(style & ES_NOHIDESEL))
+        return;
+    // Never paint a password in clear; a multi-line selection is left to the control.
+    if (style & (ES_PASSWORD | ES_MULTILINE))
+        return;
+    DWORD start = 0, end = 0;
+    ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    wchar_t text[kSelectionTextLimit + 1] = {};
+    int length = ::GetWindowTextW(edit, text, kSelectionTextLimit + 1);
+    if (length <= 0)
+        return;
+    end = std::min<DWORD>(end, static_cast<DWORD>(length));
+    if (start >= end)
+        return;
+    LRESULT at = ::SendMessageW(edit, EM_POSFROMCHAR, start, 0);
+    if (at == -1)
+        return;
+    RECT format{};
+    ::SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    WindowDC dc(edit);
+    if (!dc)
+        return;
+    SelectObjectScope font(dc.get(), reinterpret_cast<HFONT>(::SendMessageW(edit, WM_GETFONT, 0, 0)));
+    SIZE extent{};
+    ::GetTextExtentPoint32W(dc.get(), text + start, static_cast<int>(end - start), &extent);
+    int x = static_cast<short>(LOWORD(at));
+    RECT r{x, format.top, x + extent.cx + 1, format.bottom};
+    if (!::IntersectRect(&r, &r, &format))
+        return;
+    bool caretHidden = focused && ::HideCaret(edit);
+    UniqueBrush back(::CreateSolidBrush(focused ? state.colours.selectedBackground : state.colours.background));
+    ::FillRect(dc.get(), &r, back.get());
+    ::SetBkMode(dc.get(), TRANSPARENT);
+    ::SetTextColor(dc.get(), focused ? state.colours.selectedText : state.colours.text);
+    ::DrawTextW(dc.get(), text + start, static_cast<int>(end - start), &r,
+                DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    if (caretHidden)
+        ::ShowCaret(edit);
+}
+
+LRESULT CALLBACK EditLookProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    EditLookState* state = StateOf(edit);
+    if (!state)
+        return ::DefWindowProcW(edit, message, wParam, lParam);
+    switch (message) {
+    case WM_CHAR: {
+        wchar_t typed = static_cast<wchar_t>(wParam);
+        if (typed == L'\r' && state->enterTarget)
+            ::PostMessageW(state->enterTarget, WM_COMMAND, state->enterCommand, reinterpret_cast<LPARAM>(edit));
+        wchar_t passed = FilterEditChar(state->filter, typed);
+        if (!passed)
+            return 0;
+        return ::CallWindowProcW(state->previous, edit, message, passed, lParam);
+    }
+    case kLookWheelTarget:
+        state->wheelTarget = reinterpret_cast<HWND>(wParam);
+        return 0;
+    case kEditSetFilter:
+        state->filter.allowed = CopyText(wParam);
+        state->filter.replacement = CopyText(static_cast<WPARAM>(lParam));
+        state->filter.fileNameMode = false;
+        return 0;
+    case kEditFileNameMode:
+        state->filter.fileNameMode = wParam != 0;
+        return 0;
+    case kEditEnterTarget:
+        state->enterCommand = wParam;
+        state->enterTarget = reinterpret_cast<HWND>(lParam);
+        return 0;
+    case WM_MOUSEWHEEL: {
+        if (!state->wheelTarget)
+            return 0;
+        RECT r;
+        ::GetWindowRect(edit, &r);
+        POINT cursor{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+        if (::PtInRect(&r, cursor))
+            return 0;
+        return ::SendMessageW(state->wheelTarget, message, wParam, lParam);
+    }
+    case WM_PAINT:
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONDBLCLK:
+    case EM_SETSEL: {
+        LRESULT result = ::CallWindowProcW(state->previous, edit, message, wParam, lParam);
+        DrawSelection(edit, *state);
+        return result;
+    }
+    case WM_NCDESTROY: {
+        std::unique_ptr<EditLookState> owned(state);
+        ::RemovePropW(edit, kStateProp);
+        ::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(owned->previous));
+        return ::CallWindowProcW(owned->previous, edit, message, wParam, lParam);
+    }
+    }
+    return ::CallWindowProcW(state->previous, edit, message, wParam, lParam);
+}
+
+} // namespace
+
+bool ApplyEditLookToWindow(HWND edit, const LookColours& colours)
+{
+    if (!::IsWindow(edit) || StateOf(edit))
+        return false;
+    auto state = std::make_unique<EditLookState>();
+    state->colours = colours;
+    if (!::SetPropW(edit, kStateProp, state.get()))
+        return false;
+    state->previous =
+        reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(EditLookProc)));
+    state.release();
+    ::SendMessageW(edit, kEditSetFilter, 0, 0);
+    ::SendMessageW(edit, kEditFileNameMode, 0, 0);
+    return true;
+}
+
+bool ApplyEditLook(HWND dialog, int id)
+{
+    HWND edit = ::GetDlgItem(dialog, id);
+    if (!edit)
+        return false;
+    bool readOnly = (::GetWindowLongW(edit, GWL_STYLE) & ES_READONLY) != 0;
+    return ApplyEditLookToWindow(edit, EditLookColours(readOnly));
+}
+
+} // namespace zrx
