@@ -61,6 +61,24 @@ std::string Utf8SampleText(size_t size)
     return text;
 }
 
+// Kanji rows 16 to 47 in ISO-2022-JP, one row per line.
+std::string JisSampleText(size_t size)
+{
+    std::string unit;
+    for (int row = 0x30; row < 0x50; ++row) {
+        unit += "\x1B$B";
+        for (int cell = 0x21; cell < 0x7F; ++cell) {
+            unit += static_cast<char>(row);
+            unit += static_cast<char>(cell);
+        }
+        unit += "\x1B(BMixed ASCII text, 0123456789.\r\n";
+    }
+    std::string text;
+    while (text.size() < size)
+        text += unit;
+    return text;
+}
+
 double Seconds(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEGER& frequency)
 {
     return double(b.QuadPart - a.QuadPart) / double(frequency.QuadPart);
@@ -92,8 +110,10 @@ int wmain(int argc, wchar_t** argv)
     struct Subject {
         const wchar_t* file;
         UINT codePage;
-    } subjects[] = {{L"CV_Shift-JIS_932.dll", 932}, {L"CV_EUC-JP_20932.dll", 20932}, {L"CV_UTF8_65001.dll", CP_UTF8}};
+    } subjects[] = {{L"CV_Shift-JIS_932.dll", 932}, {L"CV_EUC-JP_20932.dll", 20932}, {L"CV_UTF8_65001.dll", CP_UTF8},
+                    {L"CV_JIS_50220.dll", 50220}};
 
+    std::printf("ratio = module time / platform time (below 1: the module is faster)\n");
     std::printf("%-22s %10s %12s %12s %8s\n", "module", "MB", "module MB/s", "platform MB/s", "ratio");
     for (const Subject& subject : subjects) {
         zrx::UniqueModule dll(::LoadLibraryW((ModuleFolder() + subject.file).c_str()));
@@ -104,7 +124,14 @@ int wmain(int argc, wchar_t** argv)
             std::printf("%ls: not found\n", subject.file);
             return 1;
         }
-        const std::string text = subject.codePage == CP_UTF8 ? Utf8SampleText(size) : SampleText(subject.codePage, size);
+        WCHAR probe[2];
+        if (::MultiByteToWideChar(subject.codePage, 0, "a", 1, probe, 2) != 1) {
+            std::printf("%-22ls no platform converter for code page %u here\n", subject.file, subject.codePage);
+            continue;
+        }
+        const std::string text = subject.codePage == CP_UTF8 ? Utf8SampleText(size)
+                                 : subject.codePage == 50220 ? JisSampleText(size)
+                                                             : SampleText(subject.codePage, size);
         const auto* bytes = reinterpret_cast<const BYTE*>(text.data());
         const int length = static_cast<int>(text.size());
 
