@@ -61,8 +61,10 @@ bool LoadEmf(PictureRequest& request, const std::vector<std::uint8_t>& bytes)
     ENHMETAHEADER header{};
     if (!metafile || ::GetEnhMetaFileHeader(metafile.get(), sizeof header, &header) == 0)
         return false;
-    request.width = header.rclBounds.right - header.rclBounds.left;
-    request.height = header.rclBounds.bottom - header.rclBounds.top;
+    // A metafile that draws nothing has bounds (0, 0, -1, -1); the viewer takes a size of 0 as
+    // "as large as the window" but has no meaning for a negative one.
+    request.width = std::max(0L, header.rclBounds.right - header.rclBounds.left);
+    request.height = std::max(0L, header.rclBounds.bottom - header.rclBounds.top);
     request.frameWidth = header.rclFrame.right - header.rclFrame.left;
     request.frameHeight = header.rclFrame.bottom - header.rclFrame.top;
     SetDescription(request, Format(L"W=%ls H=%ls \"%ls\"", Widen(MillimetreText(request.frameWidth)).c_str(),

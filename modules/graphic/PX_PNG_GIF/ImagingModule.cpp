@@ -37,9 +37,9 @@ INT_PTR Draw(PictureRequest& request)
     const RECT target{request.left, request.top, request.right, request.bottom};
     // The viewer's own DIB keeps the transparency; GDI+ drawing through a device context would
     // leave its fourth bytes undefined.
-    if (TargetPixelCount(request) != 0)
-        picture->DrawBlended(request.dc, target);
-    else if (request.dc)
+    if (TargetPixelCount(request) != 0 && picture->DrawBlended(request.dc, target))
+        return 0;
+    if (request.dc)
         picture->DrawToDc(request.dc, target);
     return 0;
 }

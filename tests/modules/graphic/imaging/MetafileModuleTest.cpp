@@ -100,6 +100,25 @@ TEST_F(MetafileModuleTest, EmfLoadsWithItsFrameAndDescription)
     EXPECT_EQ(file.request.picture, nullptr);
 }
 
+TEST_F(MetafileModuleTest, EmfThatDrawsNothingHasNoSize)
+{
+    const RECT frame{0, 0, 1000, 1000};
+    HDC dc = ::CreateEnhMetaFileW(nullptr, nullptr, &frame, nullptr);
+    ASSERT_NE(dc, nullptr);
+    HENHMETAFILE metafile = ::CloseEnhMetaFile(dc);
+    Bytes bytes(::GetEnhMetaFileBits(metafile, 0, nullptr));
+    ::GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()), bytes.data());
+    ::DeleteEnhMetaFile(metafile);
+
+    RequestForFile file(Write(L"empty.emf", bytes));
+    ASSERT_EQ(m_module.Call(kGraphicLoad, &file.request), 1);
+    // Its bounds are empty (right and bottom below left and top): no negative size comes out.
+    EXPECT_EQ(file.request.width, 0);
+    EXPECT_EQ(file.request.height, 0);
+    EXPECT_STREQ(file.request.description, L"W=10.00mm H=10.00mm \"\"");
+    m_module.Call(kGraphicFree, &file.request);
+}
+
 TEST_F(MetafileModuleTest, WmfSizeComesFromThePlaceableHeaderOrIsThousandSquare)
 {
     const Bytes wmf = MakeWmf();
