@@ -15,8 +15,7 @@ std::wstring SystemMessage(DWORD code)
     ScopeExit freeText([&] { ::LocalFree(text); });
     std::wstring message = length ? std::wstring(text, length) : std::wstring();
     // System texts end in a line break, which would split the code off its text.
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' '))
-        message.pop_back();
+    message.erase(message.find_last_not_of(L"\r\n ") + 1);
     return message;
 }
 

@@ -25,7 +25,8 @@ TEST(LaunchRules, ModeByValueInAnyCase)
         {Value(u"RunAs "), Mode::Invalid},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ModeOf(Ptr(c.mode)), c.expected) << (c.mode ? std::string(c.mode->value.begin(), c.mode->value.end()) : "absent");
+        EXPECT_EQ(ModeOf(Ptr(c.mode)), c.expected)
+            << (c.mode ? std::string(c.mode->value.begin(), c.mode->value.end()) : "absent");
 }
 
 TEST(LaunchRules, ShowCommandReadsLeadingDigits)
@@ -67,7 +68,8 @@ TEST(LaunchRules, ShellResultsBecomeNonZeroSystemErrors)
 {
     struct Case { std::intptr_t result; std::uint32_t expected; };
     const Case cases[] = {
-        {0, 14}, {2, 2}, {3, 3}, {5, 5}, {11, 11}, {26, 32}, {27, 1155}, {29, 1156}, {31, 1155}, {32, 1157},
+        {0, 14}, {2, 2}, {3, 3}, {5, 5}, {11, 11},
+        {26, 32}, {27, 1155}, {29, 1156}, {31, 1155}, {32, 1157},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ShellResultError(c.result), c.expected) << c.result;

@@ -193,7 +193,8 @@ TEST_F(Launcher, RunAsFailureWithoutLastErrorIsNotZero)
 
 TEST_F(Launcher, TokenModeStartsWithTheQuotedProgramFirst)
 {
-    EXPECT_EQ(Run(u"/M=Token /P=\"C:\\My Tools\\a.exe\" /C='\"two words\" x' /W=C:\\work /S=2"), 0u);
+    EXPECT_EQ(
+        Run(u"/M=Token /P=\"C:\\My Tools\\a.exe\" /C='\"two words\" x' /W=C:\\work /S=2"), 0u);
     const TokenCall& call = g_world.token;
     ASSERT_EQ(call.count, 1);
     EXPECT_EQ(call.logonFlags, 0u);
@@ -226,7 +227,8 @@ TEST_F(Launcher, TokenModeFailures)
 
 TEST_F(Launcher, MissingProgramOrUnknownModeIsInvalidData)
 {
-    for (const char16_t* line : {u"", u"/C=x", u"P=a.exe", u"/M=Elevate /P=a.exe", u"/M /P=a.exe"}) {
+    const char16_t* lines[] = {u"", u"/C=x", u"P=a.exe", u"/M=Elevate /P=a.exe", u"/M /P=a.exe"};
+    for (const char16_t* line : lines) {
         g_world = World{};
         EXPECT_EQ(Run(line), static_cast<DWORD>(ERROR_INVALID_DATA));
         EXPECT_EQ(g_world.shell.count + g_world.token.count, 0);

@@ -52,7 +52,8 @@ BOOL CALLBACK FindBox(HWND window, LPARAM param)
     ::GetWindowThreadProcessId(window, &owner);
     wchar_t className[64] = {};
     ::GetClassNameW(window, className, 64);
-    if (owner == search->processId && std::wstring(className) == L"#32770" && ::IsWindowVisible(window)) {
+    bool dialog = std::wstring(className) == L"#32770";
+    if (owner == search->processId && dialog && ::IsWindowVisible(window)) {
         search->box = window;
         return FALSE;
     }
@@ -145,7 +146,8 @@ std::wstring RecorderIn(const TempDir& dir, const std::wstring& subfolder)
     std::wstring folder = dir.path() + subfolder;
     ::CreateDirectoryW(folder.c_str(), nullptr);
     std::wstring copy = folder + L"\\ArgRecorder.exe";
-    EXPECT_TRUE(::CopyFileW((TestBinDir() + L"RunlowArgRecorder.exe").c_str(), copy.c_str(), FALSE));
+    std::wstring original = TestBinDir() + L"RunlowArgRecorder.exe";
+    EXPECT_TRUE(::CopyFileW(original.c_str(), copy.c_str(), FALSE));
     return copy;
 }
 

@@ -33,7 +33,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (file == INVALID_HANDLE_VALUE)
         return 1;
     DWORD written = 0;
-    BOOL ok = ::WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr);
+    DWORD size = static_cast<DWORD>(record.size());
+    BOOL ok = ::WriteFile(file, record.data(), size, &written, nullptr);
     ::CloseHandle(file);
     if (!ok || !::MoveFileExW(L"args.tmp", L"args.txt", MOVEFILE_REPLACE_EXISTING))
         return 1;
