@@ -7,8 +7,8 @@
 namespace zrx::text {
 
 // Type 11: byte-order marks at the start.
-int DetectUtf8Mark(const std::uint8_t* bytes, std::size_t size);      // EF BB BF -> 65001
-int DetectUtf16LeMark(const std::uint8_t* bytes, std::size_t size);   // FF FE -> 65534
+int DetectUtf8Mark(const std::uint8_t* bytes, std::size_t size);    // EF BB BF -> 65001
+int DetectUtf16LeMark(const std::uint8_t* bytes, std::size_t size); // FF FE -> 65534
 // Type 12: an ESC "$" followed later by an ESC "(" -> 50220.
 int DetectIso2022JpEscape(const std::uint8_t* bytes, std::size_t size);
 // Type 13: byte patterns over the whole buffer.

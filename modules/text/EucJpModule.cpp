@@ -4,7 +4,8 @@
 #include "modules/text/ModuleCall.h"
 
 namespace {
-constexpr zrx::text::ModuleDescription kModule = {nullptr, nullptr, zrx::text::DetectEucJpPattern, zrx::text::DecodeEucJp, false};
+constexpr zrx::text::ModuleDescription kModule = {nullptr, nullptr, zrx::text::DetectEucJpPattern,
+                                                  zrx::text::DecodeEucJp, false};
 }
 
 extern "C" INT_PTR WINAPI TextConvertModuleEntry(HWND, int type, const BYTE* bytes, int length,

@@ -79,7 +79,7 @@ std::size_t DecodeIso2022Jp(const std::uint8_t* bytes, std::size_t size, char16_
         }
         if (c >= 0x80) {
             out[written++] = c >= 0xA1 && c <= 0xDF ? static_cast<char16_t>(0xFF61 + c - 0xA1)
-                                                     : kJapaneseDefaultChar;
+                                                    : kJapaneseDefaultChar;
             ++i;
             continue;
         }

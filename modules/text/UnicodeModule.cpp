@@ -4,7 +4,8 @@
 #include "modules/text/ModuleCall.h"
 
 namespace {
-constexpr zrx::text::ModuleDescription kModule = {zrx::text::DetectUtf16LeMark, nullptr, nullptr, zrx::text::CopyUtf16Le, true};
+constexpr zrx::text::ModuleDescription kModule = {zrx::text::DetectUtf16LeMark, nullptr, nullptr,
+                                                  zrx::text::CopyUtf16Le, true};
 }
 
 extern "C" INT_PTR WINAPI TextConvertModuleEntry(HWND, int type, const BYTE* bytes, int length,

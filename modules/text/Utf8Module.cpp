@@ -4,7 +4,8 @@
 #include "modules/text/ModuleCall.h"
 
 namespace {
-constexpr zrx::text::ModuleDescription kModule = {zrx::text::DetectUtf8Mark, nullptr, zrx::text::DetectUtf8Pattern, zrx::text::DecodeUtf8, false};
+constexpr zrx::text::ModuleDescription kModule = {
+    zrx::text::DetectUtf8Mark, nullptr, zrx::text::DetectUtf8Pattern, zrx::text::DecodeUtf8, false};
 }
 
 extern "C" INT_PTR WINAPI TextConvertModuleEntry(HWND, int type, const BYTE* bytes, int length,

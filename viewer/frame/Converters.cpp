@@ -17,8 +17,8 @@ bool EndsWithNoCase(std::wstring_view text, std::wstring_view tail)
            ::_wcsnicmp(text.data() + text.size() - tail.size(), tail.data(), tail.size()) == 0;
 }
 
-void SetEntry(ConverterEntry& entry, std::int32_t codePage, std::wstring_view name,
-              HMODULE module, TextConvertModuleEntryProc proc)
+void SetEntry(ConverterEntry& entry, std::int32_t codePage, std::wstring_view name, HMODULE module,
+              TextConvertModuleEntryProc proc)
 {
     entry = {};
     entry.codePage = codePage;
@@ -60,8 +60,8 @@ bool ParseConverterFileName(std::wstring_view fileName, std::int32_t& codePage, 
     return true;
 }
 
-std::int32_t DetectCodePage(std::span<const ConverterEntry> entries, HWND window,
-                            const BYTE* bytes, int length)
+std::int32_t DetectCodePage(std::span<const ConverterEntry> entries, HWND window, const BYTE* bytes,
+                            int length)
 {
     if (!bytes || length <= 0)
         return 0;

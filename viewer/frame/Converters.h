@@ -15,7 +15,7 @@
 namespace zrx {
 
 struct ConverterEntry {
-    std::int32_t codePage;  // 0 for "Ascii"
+    std::int32_t codePage; // 0 for "Ascii"
     wchar_t name[32];
     HMODULE module;                   // null for "Ascii"
     TextConvertModuleEntryProc entry; // null for "Ascii"
@@ -23,13 +23,12 @@ struct ConverterEntry {
 
 // Code page and converter name of a module file "CV_<name>_<code page>.dll". False for a name
 // to skip: no "_" and digits before ".dll", or a converter name too long for an entry.
-bool ParseConverterFileName(std::wstring_view fileName, std::int32_t& codePage,
-                            std::wstring& name);
+bool ParseConverterFileName(std::wstring_view fileName, std::int32_t& codePage, std::wstring& name);
 
 // Passes 11, 12 and 13 over the module entries in list order ("Ascii" takes no part); the
 // first non-zero answer is the result, 0 when none answered.
-std::int32_t DetectCodePage(std::span<const ConverterEntry> entries, HWND window,
-                            const BYTE* bytes, int length);
+std::int32_t DetectCodePage(std::span<const ConverterEntry> entries, HWND window, const BYTE* bytes,
+                            int length);
 
 // The decoded text as a fixed global block (zero-terminated UTF-16), owned by the caller;
 // null for no text. "Ascii" uses the system ANSI code page.

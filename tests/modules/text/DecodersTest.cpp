@@ -21,8 +21,8 @@ void Check(Decoder decode, std::initializer_list<Case> cases)
 {
     for (const Case& c : cases) {
         std::vector<char16_t> out(c.bytes.size() + 1, u'\xA5A5');
-        const std::size_t units =
-            decode(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), out.data());
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.bytes.data());
+        const std::size_t units = decode(bytes, c.bytes.size(), out.data());
         ASSERT_LE(units, c.bytes.size()) << c.what;
         EXPECT_EQ(std::u16string(out.data(), units), c.expected) << c.what;
         EXPECT_EQ(out.back(), u'\xA5A5') << c.what;
@@ -35,7 +35,8 @@ TEST(TextDecoders, ShiftJisInvalidInput)
         {"stray lead keeps the line break", "\x82\r\n", u"\x30FB\r\n"},
         {"lead at the end", "a\x82", u"a\x30FB"},
         {"unmapped pair takes both bytes", "\x85\x40z", u"\x30FB" u"z"},
-        {"single bytes outside the table", "\x80\xA0\xFD\xFE\xFF", u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3"},
+        {"single bytes outside the table", "\x80\xA0\xFD\xFE\xFF",
+         u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3"},
         {"half-width katakana", "\xA1\xDF", u"\xFF61\xFF9F"},
         {"user-defined area", "\xF0\x40", u"\xE000"},
     });

@@ -9,8 +9,8 @@
 namespace zrx::test {
 namespace {
 
-const wchar_t* const kCases[] = {L"jisx0208", L"jisx0208_1978", L"nec_row13", L"katakana",
-                                 L"roman", L"mixed", L"unterminated"};
+const wchar_t* const kCases[] = {L"jisx0208", L"jisx0208_1978", L"nec_row13",   L"katakana",
+                                 L"roman",    L"mixed",         L"unterminated"};
 
 std::wstring DataPath(const std::wstring& name)
 {
@@ -35,8 +35,9 @@ TEST(TextIso2022JpReference, ModuleMatchesEveryReferenceText)
         const std::wstring expected = Expected(name);
         ASSERT_FALSE(input.empty());
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(module.Call(kTextConvertEscape, input) != 0, input.find("\x1B$") != std::string::npos &&
-                                                                    input.find("\x1B(") != std::string::npos);
+        EXPECT_EQ(module.Call(kTextConvertEscape, input) != 0,
+                  input.find("\x1B$") != std::string::npos &&
+                      input.find("\x1B(") != std::string::npos);
 
         std::wstring block;
         ASSERT_TRUE(module.Decode(input, block));
@@ -61,9 +62,11 @@ TEST(TextIso2022JpReference, PlatformConverterAgreesWhereItExists)
     for (const wchar_t* name : kCases) {
         SCOPED_TRACE(Narrow(name));
         const std::string input = ReadFileBytes(DataPath(std::wstring(name) + L".jis"));
-        const int units = ::MultiByteToWideChar(50220, 0, input.data(), static_cast<int>(input.size()), nullptr, 0);
+        const int units = ::MultiByteToWideChar(50220, 0, input.data(),
+                                                static_cast<int>(input.size()), nullptr, 0);
         std::wstring platform(units, L'\0');
-        ::MultiByteToWideChar(50220, 0, input.data(), static_cast<int>(input.size()), platform.data(), units);
+        ::MultiByteToWideChar(50220, 0, input.data(), static_cast<int>(input.size()),
+                              platform.data(), units);
         std::wstring block;
         ASSERT_TRUE(module.Decode(input, block));
         EXPECT_EQ(block, platform);

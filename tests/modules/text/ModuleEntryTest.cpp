@@ -143,7 +143,7 @@ TEST(TextModuleEntry, Utf16ModuleSkipsTheMarkOnlyWhenMakingABlock)
         {std::string("\xFF\xFE", 2), true, L""},                   // mark alone: empty text
         {std::string("\xFF", 1), false, L""},                      // too short
         {std::string("\xFF\xFE\x41\x00\x42", 5), true, L"A"},      // odd last byte dropped
-        {std::string("\x41\x00\x42\x00\x43\x00", 6), true, L"BC"},       // chosen by hand: still skips 2
+        {std::string("\x41\x00\x42\x00\x43\x00", 6), true, L"BC"}, // chosen by hand: still skips 2
         {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), true, L"\xD83D\xDE00"},
     };
     for (const Case& c : cases) {
@@ -152,8 +152,10 @@ TEST(TextModuleEntry, Utf16ModuleSkipsTheMarkOnlyWhenMakingABlock)
         EXPECT_EQ(text, c.text);
     }
     WCHAR buffer[8];
-    EXPECT_EQ(module.Call(kTextConvertDecodeInto, std::string("\xFF\xFE\x41\x00\x42", 5), buffer), 2);
-    EXPECT_EQ(std::wstring(buffer), L"\xFEFF" L"A");
+    EXPECT_EQ(module.Call(kTextConvertDecodeInto, std::string("\xFF\xFE\x41\x00\x42", 5), buffer),
+              2);
+    EXPECT_EQ(std::wstring(buffer), L"\xFEFF"
+                                    L"A");
 }
 
 } // namespace

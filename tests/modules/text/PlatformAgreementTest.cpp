@@ -19,10 +19,11 @@ bool PlatformAccepts(UINT codePage, const std::string& bytes)
 
 std::wstring PlatformDecode(UINT codePage, const std::string& bytes)
 {
-    const int units = ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()),
-                                            nullptr, 0);
+    const int units = ::MultiByteToWideChar(codePage, 0, bytes.data(),
+                                            static_cast<int>(bytes.size()), nullptr, 0);
     std::wstring text(units, L'\0');
-    ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(), units);
+    ::MultiByteToWideChar(codePage, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                          units);
     return text;
 }
 

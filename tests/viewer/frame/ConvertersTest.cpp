@@ -33,10 +33,10 @@ TEST(ConverterFileName, NameAndCodePageComeFromTheFileName)
     } cases[] = {
         {L"CV_Shift-JIS_932.dll", true, 932, L"Shift-JIS"},
         {L"CV_UNICODE_65534.dll", true, 65534, L"UNICODE"},
-        {L"CV_EUC_JP_51932.dll", true, 51932, L"EUC_JP"},      // the last underscore counts
-        {L"cv_lower_932.DLL", true, 932, L"lower"},             // the system matches any case
+        {L"CV_EUC_JP_51932.dll", true, 51932, L"EUC_JP"}, // the last underscore counts
+        {L"cv_lower_932.DLL", true, 932, L"lower"},       // the system matches any case
         {L"CV_0123456789012345678901234567890_1.dll", true, 1, L"0123456789012345678901234567890"},
-        {L"CV_01234567890123456789012345678901_1.dll", false},  // 32 characters: no room
+        {L"CV_01234567890123456789012345678901_1.dll", false}, // 32 characters: no room
         {L"CV_NoCodePage.dll", false},
         {L"CV_932.dll", false},
         {L"CV_Name_.dll", false},
@@ -72,8 +72,11 @@ TEST(ConverterList, StartsWithAsciiAndLoadsTheShippedModules)
         EXPECT_TRUE(entry.module && entry.entry);
         found.insert({entry.name, entry.codePage});
     }
-    const std::set<std::pair<std::wstring, std::int32_t>> expected = {
-        {L"Shift-JIS", 932}, {L"UTF8", 65001}, {L"EUC-JP", 20932}, {L"UNICODE", 65534}, {L"JIS", 50220}};
+    const std::set<std::pair<std::wstring, std::int32_t>> expected = {{L"Shift-JIS", 932},
+                                                                      {L"UTF8", 65001},
+                                                                      {L"EUC-JP", 20932},
+                                                                      {L"UNICODE", 65534},
+                                                                      {L"JIS", 50220}};
     EXPECT_EQ(found, expected);
     EXPECT_EQ(list.Entries()[0].codePage, 0);
     ASSERT_NE(list.FindByName(L"JIS"), nullptr);
@@ -94,9 +97,13 @@ TEST(ConverterList, LeavesOutFilesThatAreNotModules)
     const std::wstring good = ModulePath(L"CV_Shift-JIS_932.dll");
     ASSERT_TRUE(::CopyFileW(good.c_str(), (folder + L"CV_Copy_932.dll").c_str(), FALSE));
     ASSERT_TRUE(::CopyFileW(good.c_str(), (folder + L"CV_NoNumber.dll").c_str(), FALSE));
-    ASSERT_TRUE(::CopyFileW(good.c_str(), (folder + L"CV_ThisConverterNameIsMuchTooLongToKeep_932.dll").c_str(), FALSE));
-    ASSERT_TRUE(::CopyFileW((TestBinDir() + L"fake_RefusingModule.dll").c_str(), (folder + L"CV_Refuses_1.dll").c_str(), FALSE));
-    ASSERT_TRUE(::CopyFileW((TestBinDir() + L"fake_NoEntryModule.dll").c_str(), (folder + L"CV_NoEntry_2.dll").c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW(good.c_str(),
+                            (folder + L"CV_ThisConverterNameIsMuchTooLongToKeep_932.dll").c_str(),
+                            FALSE));
+    ASSERT_TRUE(::CopyFileW((TestBinDir() + L"fake_RefusingModule.dll").c_str(),
+                            (folder + L"CV_Refuses_1.dll").c_str(), FALSE));
+    ASSERT_TRUE(::CopyFileW((TestBinDir() + L"fake_NoEntryModule.dll").c_str(),
+                            (folder + L"CV_NoEntry_2.dll").c_str(), FALSE));
     ASSERT_TRUE(WriteFileBytes(folder + L"CV_NotADll_3.dll", std::string("not a program")));
     ASSERT_TRUE(::CreateDirectoryW((folder + L"CV_Folder_4.dll").c_str(), nullptr));
 
@@ -114,8 +121,10 @@ TEST(ConverterList, KeepsAtMostThirtyOneModules)
     const std::wstring folder = program.path() + L"TextConverter\\";
     ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
     for (int i = 0; i < 33; ++i) {
-        const std::wstring name = L"CV_M" + std::to_wstring(100 + i) + L"_" + std::to_wstring(1000 + i) + L".dll";
-        ASSERT_TRUE(::CopyFileW(ModulePath(L"CV_UNICODE_65534.dll").c_str(), (folder + name).c_str(), FALSE));
+        const std::wstring name =
+            L"CV_M" + std::to_wstring(100 + i) + L"_" + std::to_wstring(1000 + i) + L".dll";
+        ASSERT_TRUE(::CopyFileW(ModulePath(L"CV_UNICODE_65534.dll").c_str(),
+                                (folder + name).c_str(), FALSE));
     }
     ConverterList list;
     list.Load(program.path(), nullptr);
@@ -145,7 +154,8 @@ TEST(ConverterDetection, ShippedModulesChooseTheConverter)
         {"lone lead byte at the end", "\xE3\x81\x93\xE3", L"UTF8"},
     };
     for (const Case& c : cases) {
-        EXPECT_STREQ(list.Detect(nullptr, Bytes(c.bytes), Length(c.bytes)).name, c.converter) << c.what;
+        EXPECT_STREQ(list.Detect(nullptr, Bytes(c.bytes), Length(c.bytes)).name, c.converter)
+            << c.what;
     }
     EXPECT_STREQ(list.Detect(nullptr, nullptr, 5).name, L"Ascii");
     EXPECT_STREQ(list.Detect(nullptr, Bytes("\xFF\xFE"), -2).name, L"Ascii");
@@ -161,12 +171,14 @@ TEST(ConverterDetection, ListOrderDecidesBetweenModulesOfOnePass)
         ConverterEntry entry{};
         entry.codePage = codePage;
         entry.module = module;
-        entry.entry = reinterpret_cast<TextConvertModuleEntryProc>(::GetProcAddress(module, kTextConvertModuleExport));
+        entry.entry = reinterpret_cast<TextConvertModuleEntryProc>(
+            ::GetProcAddress(module, kTextConvertModuleExport));
         return entry;
     };
     const ConverterEntry eucEntry = entryOf(euc.get(), 20932), sjisEntry = entryOf(sjis.get(), 932);
     ASSERT_TRUE(eucEntry.entry && sjisEntry.entry);
-    const std::string both = "\x8E\xB1\xA4\xA2"; // EUC-JP katakana and hiragana; Shift-JIS kanji and katakana
+    const std::string both =
+        "\x8E\xB1\xA4\xA2"; // EUC-JP katakana and hiragana; Shift-JIS kanji and katakana
     const std::vector<ConverterEntry> eucFirst = {{}, eucEntry, sjisEntry};
     const std::vector<ConverterEntry> sjisFirst = {{}, sjisEntry, eucEntry};
     EXPECT_EQ(DetectCodePage(eucFirst, nullptr, Bytes(both), Length(both)), 20932);
@@ -179,26 +191,32 @@ TEST(ConverterDecoding, AsciiUsesTheAnsiCodePageAndModulesTheirOwnDecoder)
     list.Load(DistDir(), nullptr);
     const std::string latin = "caf\xE9 \x80";
     std::wstring expected(8, L'\0');
-    expected.resize(::MultiByteToWideChar(CP_ACP, 0, latin.data(), Length(latin), expected.data(), 8));
-    UniqueHGlobal ascii(DecodeWithConverter(list.Entries()[0], nullptr, Bytes(latin), Length(latin)));
+    expected.resize(
+        ::MultiByteToWideChar(CP_ACP, 0, latin.data(), Length(latin), expected.data(), 8));
+    UniqueHGlobal ascii(
+        DecodeWithConverter(list.Entries()[0], nullptr, Bytes(latin), Length(latin)));
     ASSERT_TRUE(ascii);
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(ascii.get())), expected);
 
     const std::string sjis = "\x82\xA0";
-    UniqueHGlobal text(DecodeWithConverter(*list.FindByName(L"Shift-JIS"), nullptr, Bytes(sjis), Length(sjis)));
+    UniqueHGlobal text(
+        DecodeWithConverter(*list.FindByName(L"Shift-JIS"), nullptr, Bytes(sjis), Length(sjis)));
     ASSERT_TRUE(text);
     EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(text.get())), L"\x3042");
 
     // A two-byte file FF FE read as UTF-16 is an empty text, not a failure.
     const std::string mark("\xFF\xFE", 2);
-    UniqueHGlobal empty(DecodeWithConverter(*list.FindByName(L"UNICODE"), nullptr, Bytes(mark), Length(mark)));
+    UniqueHGlobal empty(
+        DecodeWithConverter(*list.FindByName(L"UNICODE"), nullptr, Bytes(mark), Length(mark)));
     ASSERT_TRUE(empty);
     EXPECT_EQ(static_cast<const wchar_t*>(empty.get())[0], L'\0');
 
     for (const ConverterEntry& entry : list.Entries()) {
         EXPECT_EQ(DecodeWithConverter(entry, nullptr, nullptr, 4), nullptr) << Narrow(entry.name);
-        EXPECT_EQ(DecodeWithConverter(entry, nullptr, Bytes(latin), -1), nullptr) << Narrow(entry.name);
-        EXPECT_EQ(DecodeWithConverter(entry, nullptr, Bytes(latin), 0), nullptr) << Narrow(entry.name);
+        EXPECT_EQ(DecodeWithConverter(entry, nullptr, Bytes(latin), -1), nullptr)
+            << Narrow(entry.name);
+        EXPECT_EQ(DecodeWithConverter(entry, nullptr, Bytes(latin), 0), nullptr)
+            << Narrow(entry.name);
     }
 }
 

@@ -1,7 +1,8 @@
 // Decode throughput of each text convert module against the platform converter on the same
 // input, measured in the same run and printed as ratios (module time / platform time).
 // Not part of the test suite. Run from a built tree:
-//   scripts/wine-run.sh build/<tree>/wineprefix build/<tree>/tests-bin/text_decode_benchmark.exe [megabytes]
+//   scripts/wine-run.sh build/<tree>/wineprefix build/<tree>/tests-bin/text_decode_benchmark.exe
+//   [megabytes]
 // It loads the modules from ..\dist\TextConverter\ beside its own folder.
 #include <windows.h>
 
@@ -53,8 +54,8 @@ std::string Utf8SampleText(size_t size)
     const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                             nullptr, 0, nullptr, nullptr);
     std::string unit(bytes, '\0');
-    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), unit.data(), bytes,
-                          nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), unit.data(),
+                          bytes, nullptr, nullptr);
     std::string text;
     while (text.size() < size)
         text += unit;
@@ -85,8 +86,7 @@ double Seconds(const LARGE_INTEGER& a, const LARGE_INTEGER& b, const LARGE_INTEG
 }
 
 // Best of a few runs of `decode`, in seconds.
-template <typename F>
-double BestTime(F decode)
+template <typename F> double BestTime(F decode)
 {
     LARGE_INTEGER frequency;
     ::QueryPerformanceFrequency(&frequency);
@@ -110,11 +110,14 @@ int wmain(int argc, wchar_t** argv)
     struct Subject {
         const wchar_t* file;
         UINT codePage;
-    } subjects[] = {{L"CV_Shift-JIS_932.dll", 932}, {L"CV_EUC-JP_20932.dll", 20932}, {L"CV_UTF8_65001.dll", CP_UTF8},
+    } subjects[] = {{L"CV_Shift-JIS_932.dll", 932},
+                    {L"CV_EUC-JP_20932.dll", 20932},
+                    {L"CV_UTF8_65001.dll", CP_UTF8},
                     {L"CV_JIS_50220.dll", 50220}};
 
     std::printf("ratio = module time / platform time (below 1: the module is faster)\n");
-    std::printf("%-22s %10s %12s %12s %8s\n", "module", "MB", "module MB/s", "platform MB/s", "ratio");
+    std::printf("%-22s %10s %12s %12s %8s\n", "module", "MB", "module MB/s", "platform MB/s",
+                "ratio");
     for (const Subject& subject : subjects) {
         zrx::UniqueModule dll(::LoadLibraryW((ModuleFolder() + subject.file).c_str()));
         auto entry = dll ? reinterpret_cast<zrx::TextConvertModuleEntryProc>(
@@ -126,7 +129,8 @@ int wmain(int argc, wchar_t** argv)
         }
         WCHAR probe[2];
         if (::MultiByteToWideChar(subject.codePage, 0, "a", 1, probe, 2) != 1) {
-            std::printf("%-22ls no platform converter for code page %u here\n", subject.file, subject.codePage);
+            std::printf("%-22ls no platform converter for code page %u here\n", subject.file,
+                        subject.codePage);
             continue;
         }
         const std::string text = subject.codePage == CP_UTF8 ? Utf8SampleText(size)
@@ -136,14 +140,17 @@ int wmain(int argc, wchar_t** argv)
         const int length = static_cast<int>(text.size());
 
         const double moduleTime = BestTime([&] {
-            zrx::UniqueHGlobal block(reinterpret_cast<HGLOBAL>(entry(nullptr, zrx::kTextConvertDecode, bytes, length, nullptr)));
+            zrx::UniqueHGlobal block(reinterpret_cast<HGLOBAL>(
+                entry(nullptr, zrx::kTextConvertDecode, bytes, length, nullptr)));
             if (!block)
                 std::abort();
         });
         // The platform's way to the same result: measure, allocate, convert.
         const double platformTime = BestTime([&] {
-            const int units = ::MultiByteToWideChar(subject.codePage, 0, text.data(), length, nullptr, 0);
-            zrx::UniqueHGlobal block(::GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (units + 1) * sizeof(WCHAR)));
+            const int units =
+                ::MultiByteToWideChar(subject.codePage, 0, text.data(), length, nullptr, 0);
+            zrx::UniqueHGlobal block(
+                ::GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (units + 1) * sizeof(WCHAR)));
             if (!block || ::MultiByteToWideChar(subject.codePage, 0, text.data(), length,
                                                 static_cast<WCHAR*>(block.get()), units) != units)
                 std::abort();

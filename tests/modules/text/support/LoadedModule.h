@@ -10,8 +10,8 @@ namespace zrx::test {
 
 struct LoadedModule {
     explicit LoadedModule(const std::wstring& fileName)
-        : dll(::LoadLibraryW((DistDir() + L"TextConverter\\" + fileName).c_str())),
-          entry(dll ? reinterpret_cast<TextConvertModuleEntryProc>(
+        : dll(::LoadLibraryW((DistDir() + L"TextConverter\\" + fileName).c_str()))
+        , entry(dll ? reinterpret_cast<TextConvertModuleEntryProc>(
                           ::GetProcAddress(dll.get(), kTextConvertModuleExport))
                     : nullptr)
     {
@@ -37,8 +37,8 @@ struct LoadedModule {
     TextConvertModuleEntryProc entry;
 };
 
-inline const wchar_t* const kModuleFiles[] = {
-    L"CV_Shift-JIS_932.dll", L"CV_UTF8_65001.dll", L"CV_EUC-JP_20932.dll",
-    L"CV_UNICODE_65534.dll", L"CV_JIS_50220.dll"};
+inline const wchar_t* const kModuleFiles[] = {L"CV_Shift-JIS_932.dll", L"CV_UTF8_65001.dll",
+                                              L"CV_EUC-JP_20932.dll", L"CV_UNICODE_65534.dll",
+                                              L"CV_JIS_50220.dll"};
 
 } // namespace zrx::test
