@@ -23,8 +23,14 @@ struct GdipGraphics {
     static type invalid() { return nullptr; }
     static void close(type h) { gdip::GdipDeleteGraphics(h); }
 };
+struct GdipImageAttributes {
+    using type = Gdiplus::GpImageAttributes*;
+    static type invalid() { return nullptr; }
+    static void close(type h) { gdip::GdipDisposeImageAttributes(h); }
+};
 } // namespace traits
 
+using UniqueGdipAttributes = Unique<traits::GdipImageAttributes>;
 using UniqueGdipBitmap = Unique<traits::GdipImage>;
 using UniqueGdipGraphics = Unique<traits::GdipGraphics>;
 

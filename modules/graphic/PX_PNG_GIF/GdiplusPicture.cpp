@@ -28,10 +28,19 @@ ComPtr<IStream> MemoryStream(std::span<const std::uint8_t> bytes)
     return stream;
 }
 
-bool Draw(Gdiplus::GpGraphics* graphics, Gdiplus::GpBitmap* bitmap, const RECT& target)
+bool Draw(Gdiplus::GpGraphics* graphics, Gdiplus::GpBitmap* bitmap, std::int32_t width, std::int32_t height,
+          const RECT& target)
 {
-    return gdip::GdipDrawImageRectI(graphics, bitmap, target.left, target.top, target.right - target.left,
-                                    target.bottom - target.top) == Gdiplus::Ok;
+    // Stretching samples beyond the picture's edges; mirrored pixels there keep the edges as
+    // opaque as the picture instead of fading them into transparency.
+    Gdiplus::GpImageAttributes* made = nullptr;
+    if (gdip::GdipCreateImageAttributes(&made) != Gdiplus::Ok)
+        return false;
+    UniqueGdipAttributes attributes(made);
+    gdip::GdipSetImageAttributesWrapMode(attributes.get(), Gdiplus::WrapModeTileFlipXY, 0, FALSE);
+    return gdip::GdipDrawImageRectRectI(graphics, bitmap, target.left, target.top, target.right - target.left,
+                                        target.bottom - target.top, 0, 0, width, height, Gdiplus::UnitPixel,
+                                        attributes.get(), nullptr, nullptr) == Gdiplus::Ok;
 }
 
 } // namespace
@@ -94,7 +103,7 @@ bool GdiplusPicture::DrawToDc(HDC dc, const RECT& target) const
     if (!dc || gdip::GdipCreateFromHDC(dc, &made) != Gdiplus::Ok)
         return false;
     UniqueGdipGraphics graphics(made);
-    return Draw(graphics.get(), m_bitmap.get(), target);
+    return Draw(graphics.get(), m_bitmap.get(), m_width, m_height, target);
 }
 
 bool GdiplusPicture::DrawBlended(HDC dc, const RECT& target) const
@@ -127,7 +136,7 @@ bool GdiplusPicture::DrawBlended(HDC dc, const RECT& target) const
         if (gdip::GdipGetImageGraphicsContext(canvas.get(), &made) != Gdiplus::Ok)
             return false;
         UniqueGdipGraphics graphics(made);
-        if (!Draw(graphics.get(), m_bitmap.get(), RECT{0, 0, width, height}))
+        if (!Draw(graphics.get(), m_bitmap.get(), m_width, m_height, RECT{0, 0, width, height}))
             return false;
     }
     SelectObjectScope select(layerDc.get(), layer.get());

@@ -178,6 +178,21 @@ TEST_F(ImagingModuleTest, DrawingIntoTheViewersDibKeepsTransparency)
     }
 }
 
+// View Copy: the picture stretched to the displayed size keeps its transparency too.
+TEST_F(ImagingModuleTest, StretchedIntoTheViewersDib)
+{
+    RequestForFile file(ImagingFixtureDir() + L"alpha.png"); // opaque top row, clear bottom row
+    ASSERT_EQ(m_pngGif.Call(kGraphicLoad, &file.request), 1);
+    TargetDib dib(28, 20, kWhiteClear);
+    dib.AttachTo(file.request);
+    EXPECT_EQ(m_pngGif.Call(kGraphicDraw, &file.request), 0);
+    for (int x : {0, 13, 27}) {
+        EXPECT_GE(dib.At(x, 0) >> 24, 240u) << x;
+        EXPECT_LE(dib.At(x, 19) >> 24, 15u) << x;
+    }
+    m_pngGif.Call(kGraphicFree, &file.request);
+}
+
 TEST_F(ImagingModuleTest, BlendFollowsTheMaskColourForPngOnly)
 {
     RequestForFile png(ImagingFixtureDir() + L"alpha.png");
