@@ -25,7 +25,8 @@ DWORD ShellExecute(const SystemCalls& calls, const wchar_t* verb, const std::wst
     SHELLEXECUTEINFOW info{};
     info.cbSize = sizeof(info);
     // NOASYNC: we end right after the call, which must not cut a started conversation short.
-    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    // NOCLOSEPROCESS: only then is the answer in hInstApp promised to be above 32 on success.
+    info.fMask = SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC | SEE_MASK_NOCLOSEPROCESS;
     info.lpVerb = verb;
     info.lpFile = file.c_str();
     info.lpParameters = OrNull(parameters);
@@ -33,6 +34,7 @@ DWORD ShellExecute(const SystemCalls& calls, const wchar_t* verb, const std::wst
     info.nShow = show;
     ::SetLastError(0);
     BOOL ok = calls.shellExecuteEx(&info);
+    UniqueHandle started(ok ? info.hProcess : nullptr);
     // 32 itself is the shell's "DLL not found": only answers above it are success.
     auto answer = reinterpret_cast<std::intptr_t>(info.hInstApp);
     if (ok && answer > 32)
