@@ -2,6 +2,7 @@
 // RAII owners for the Win32 handles the program uses. One line per resource where it is acquired.
 #include <windows.h>
 #include <objbase.h>
+#include <commctrl.h>
 
 #include "common/Unique.h"
 
@@ -15,6 +16,8 @@ struct Module { using type = HMODULE; static type invalid() { return nullptr; } 
 struct RegKey { using type = HKEY; static type invalid() { return nullptr; } static void close(type h) { ::RegCloseKey(h); } };
 struct HGlobal { using type = HGLOBAL; static type invalid() { return nullptr; } static void close(type h) { ::GlobalFree(h); } };
 struct Icon { using type = HICON; static type invalid() { return nullptr; } static void close(type h) { ::DestroyIcon(h); } };
+struct Cursor { using type = HCURSOR; static type invalid() { return nullptr; } static void close(type h) { ::DestroyCursor(h); } };
+struct ImageList { using type = HIMAGELIST; static type invalid() { return nullptr; } static void close(type h) { ::ImageList_Destroy(h); } };
 struct Menu { using type = HMENU; static type invalid() { return nullptr; } static void close(type h) { ::DestroyMenu(h); } };
 struct Window { using type = HWND; static type invalid() { return nullptr; } static void close(type h) { ::DestroyWindow(h); } };
 struct MemoryDC { using type = HDC; static type invalid() { return nullptr; } static void close(type h) { ::DeleteDC(h); } };
@@ -29,6 +32,8 @@ using UniqueModule = Unique<traits::Module>;
 using UniqueRegKey = Unique<traits::RegKey>;
 using UniqueHGlobal = Unique<traits::HGlobal>;
 using UniqueIcon = Unique<traits::Icon>;
+using UniqueCursor = Unique<traits::Cursor>;
+using UniqueImageList = Unique<traits::ImageList>;
 using UniqueMenu = Unique<traits::Menu>;
 using UniqueWindow = Unique<traits::Window>;
 using UniqueMemoryDC = Unique<traits::MemoryDC>;
