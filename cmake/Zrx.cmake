@@ -34,7 +34,6 @@ function(zrx_plugin name)
     PREFIX "" OUTPUT_NAME ${A_OUTPUT_NAME}
     RUNTIME_OUTPUT_DIRECTORY ${ZRX_DIST_DIR}/${A_FOLDER}
     LIBRARY_OUTPUT_DIRECTORY ${ZRX_DIST_DIR}/${A_FOLDER})
-  target_link_options(${name} PRIVATE -Wl,--kill-at)
   add_dependencies(zrx_dist ${name})
 endfunction()
 
