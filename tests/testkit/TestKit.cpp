@@ -1,5 +1,7 @@
 #include "testkit/TestKit.h"
 
+#include <wincodec.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -140,19 +142,68 @@ bool SaveScreenshot(const std::wstring& name)
 {
     std::wstring folder = BuildDir() + L"screenshots\\";
     ::CreateDirectoryW(folder.c_str(), nullptr);
-    // Wine runs Unix programs given by path through start.exe /unix; the host script does the work.
-    std::wstring script = SourceDir() + L"scripts\\screenshot.sh";
-    std::wstring target = folder + name + L".png";
-    std::wstring command = L"start.exe /wait /unix \"" + script + L"\" \"" + target + L"\"";
-    STARTUPINFOW si{sizeof si};
-    PROCESS_INFORMATION pi{};
-    std::wstring line = L"C:\\windows\\system32\\cmd.exe /c " + command;
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+    return SaveScreenToPng(folder + name + L".png");
+}
+
+bool SaveScreenToPng(const std::wstring& file)
+{
+    int width = ::GetSystemMetrics(SM_CXSCREEN);
+    int height = ::GetSystemMetrics(SM_CYSCREEN);
+    HDC screen = ::GetDC(nullptr);
+    if (!screen)
         return false;
-    ::WaitForSingleObject(pi.hProcess, 30000);
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
-    return FileExists(target);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    bool ok = bitmap && bits && SavePixelsToPng(file, static_cast<const unsigned char*>(bits), width, height);
+    if (bitmap)
+        ::DeleteObject(bitmap);
+    return ok;
+}
+
+bool SavePixelsToPng(const std::wstring& file, const unsigned char* bgra, int width, int height)
+{
+    HRESULT init = ::CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    bool ok = false;
+    IWICImagingFactory* factory = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapEncoder* encoder = nullptr;
+    IWICBitmapFrameEncode* frame = nullptr;
+    if (SUCCEEDED(::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                     reinterpret_cast<void**>(&factory))) &&
+        SUCCEEDED(factory->CreateStream(&stream)) &&
+        SUCCEEDED(stream->InitializeFromFilename(file.c_str(), GENERIC_WRITE)) &&
+        SUCCEEDED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) &&
+        SUCCEEDED(encoder->Initialize(stream, WICBitmapEncoderNoCache)) &&
+        SUCCEEDED(encoder->CreateNewFrame(&frame, nullptr)) && SUCCEEDED(frame->Initialize(nullptr)) &&
+        SUCCEEDED(frame->SetSize(width, height))) {
+        WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGR;
+        ok = SUCCEEDED(frame->SetPixelFormat(&format)) && IsEqualGUID(format, GUID_WICPixelFormat32bppBGR) &&
+             SUCCEEDED(frame->WritePixels(height, width * 4, width * 4 * height, const_cast<BYTE*>(bgra))) &&
+             SUCCEEDED(frame->Commit()) && SUCCEEDED(encoder->Commit());
+    }
+    if (frame)
+        frame->Release();
+    if (encoder)
+        encoder->Release();
+    if (stream)
+        stream->Release();
+    if (factory)
+        factory->Release();
+    if (SUCCEEDED(init))
+        ::CoUninitialize();
+    return ok && FileExists(file);
 }
 
 } // namespace zrx::test

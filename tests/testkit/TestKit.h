@@ -35,9 +35,11 @@ std::string ReadFileBytes(const std::wstring& path);
 bool FileExists(const std::wstring& path);
 void RemoveTree(const std::wstring& path);
 
-// Saves a picture of the whole X display into the build tree's screenshots folder; returns
-// whether it worked. Needs ImageMagick's `import` on the host.
+// Saves a picture of the whole screen as <build>\screenshots\<name>.png; returns whether it worked.
 bool SaveScreenshot(const std::wstring& name);
+bool SaveScreenToPng(const std::wstring& file);
+// Top-down 32-bit BGRX pixels to a PNG file (through the Windows Imaging Component).
+bool SavePixelsToPng(const std::wstring& file, const unsigned char* bgrx, int width, int height);
 
 std::string Narrow(const std::wstring& text);
 std::wstring Widen(const std::string& text);

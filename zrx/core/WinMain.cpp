@@ -1,6 +1,8 @@
 #include <windows.h>
 
+#include "zrx/core/Startup.h"
+
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR commandLine, int showCommand)
 {
-    return 0;
+    return zrx::RunProgram(instance, commandLine, showCommand);
 }

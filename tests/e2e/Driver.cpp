@@ -1,0 +1,161 @@
+#include "e2e/Driver.h"
+
+#include "testkit/TestKit.h"
+
+namespace zrx::e2e {
+namespace {
+
+struct Search {
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK FindMainWindow(HWND window, LPARAM param)
+{
+    auto* search = reinterpret_cast<Search*>(param);
+    DWORD processId = 0;
+    ::GetWindowThreadProcessId(window, &processId);
+    if (processId != search->processId || !::IsWindowVisible(window))
+        return TRUE;
+    wchar_t name[64] = {};
+    ::GetClassNameW(window, name, 64);
+    if (std::wstring(name).rfind(L"ZRXCLASS", 0) != 0)
+        return TRUE;
+    search->found = window;
+    return FALSE;
+}
+
+} // namespace
+
+ZrxProcess::~ZrxProcess()
+{
+    if (Running()) {
+        Close(5000);
+        if (Running())
+            ::TerminateProcess(m_process.get(), 1);
+    }
+}
+
+bool ZrxProcess::Start(const std::wstring& program, const std::wstring& arguments)
+{
+    std::wstring line = L"\"" + program + L"\"";
+    if (!arguments.empty())
+        line += L" " + arguments;
+    size_t slash = program.find_last_of(L'\\');
+    std::wstring folder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                          folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+        return false;
+    m_process.reset(info.hProcess);
+    m_thread.reset(info.hThread);
+    m_processId = info.dwProcessId;
+    m_window = nullptr;
+    return true;
+}
+
+HWND ZrxProcess::WaitForMainWindow(DWORD timeoutMs)
+{
+    DWORD start = ::GetTickCount();
+    while (::GetTickCount() - start < timeoutMs) {
+        Search search{m_processId, nullptr};
+        ::EnumWindows(FindMainWindow, reinterpret_cast<LPARAM>(&search));
+        if (search.found) {
+            m_window = search.found;
+            return m_window;
+        }
+        if (!Running())
+            return nullptr;
+        ::Sleep(5);
+    }
+    return nullptr;
+}
+
+bool ZrxProcess::WaitUntilRunning(DWORD timeoutMs)
+{
+    DWORD start = ::GetTickCount();
+    if (!m_window && !WaitForMainWindow(timeoutMs))
+        return false;
+    while (::GetTickCount() - start < timeoutMs) {
+        if (::GetMenu(m_window))
+            return true;
+        if (!Running())
+            return false;
+        ::Sleep(20);
+    }
+    return false;
+}
+
+std::wstring ZrxProcess::Title() const
+{
+    wchar_t text[256] = {};
+    ::GetWindowTextW(m_window, text, 256);
+    return text;
+}
+
+std::wstring ZrxProcess::ClassName() const
+{
+    wchar_t text[64] = {};
+    ::GetClassNameW(m_window, text, 64);
+    return text;
+}
+
+RECT ZrxProcess::Rect() const
+{
+    RECT rect{};
+    ::GetWindowRect(m_window, &rect);
+    return rect;
+}
+
+void ZrxProcess::PostCommand(int commandId) const
+{
+    ::PostMessageW(m_window, WM_COMMAND, MAKEWPARAM(commandId, 0), 0);
+}
+
+bool ZrxProcess::Close(DWORD timeoutMs)
+{
+    if (m_window)
+        ::PostMessageW(m_window, WM_CLOSE, 0, 0);
+    return WaitForExit(timeoutMs);
+}
+
+bool ZrxProcess::WaitForExit(DWORD timeoutMs)
+{
+    return !m_process || ::WaitForSingleObject(m_process.get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD ZrxProcess::ExitCode() const
+{
+    DWORD code = STILL_ACTIVE;
+    if (m_process)
+        ::GetExitCodeProcess(m_process.get(), &code);
+    return code;
+}
+
+bool ZrxProcess::Running() const
+{
+    return m_process && ::WaitForSingleObject(m_process.get(), 0) == WAIT_TIMEOUT;
+}
+
+void ZrxProcess::Suspend()
+{
+    if (m_thread)
+        ::SuspendThread(m_thread.get());
+}
+
+void ZrxProcess::Resume()
+{
+    if (m_thread)
+        ::ResumeThread(m_thread.get());
+}
+
+std::wstring CopyProgramInto(const std::wstring& folder)
+{
+    std::wstring target = folder + L"ZRX.exe";
+    if (!::CopyFileW((test::DistDir() + L"ZRX.exe").c_str(), target.c_str(), FALSE))
+        return {};
+    return target;
+}
+
+} // namespace zrx::e2e

@@ -1,0 +1,54 @@
+#pragma once
+// Drives a real ZRX.exe from outside: start it, find its main window, read what it shows, send
+// it commands and close it.
+#include <windows.h>
+
+#include <string>
+
+#include "common/WinHandles.h"
+
+namespace zrx::e2e {
+
+class ZrxProcess {
+public:
+    ZrxProcess() = default;
+    ZrxProcess(ZrxProcess&&) = default;
+    ZrxProcess& operator=(ZrxProcess&&) = default;
+    ~ZrxProcess();
+
+    // Starts `program` with `arguments` (the command line after the program name).
+    bool Start(const std::wstring& program, const std::wstring& arguments = L"");
+    // Waits for a visible top-level window of class "ZRXCLASS*" owned by the process.
+    HWND WaitForMainWindow(DWORD timeoutMs = 20000);
+    // Waits until the window's menu is attached: startup has finished.
+    bool WaitUntilRunning(DWORD timeoutMs = 20000);
+
+    HWND Window() const { return m_window; }
+    std::wstring Title() const;
+    std::wstring ClassName() const;
+    RECT Rect() const;
+
+    void PostCommand(int commandId) const;
+    // Posts WM_CLOSE and waits for the process to end; answers whether it ended in time.
+    bool Close(DWORD timeoutMs = 20000);
+    bool WaitForExit(DWORD timeoutMs);
+    DWORD ExitCode() const;
+    bool Running() const;
+
+    // Freezes and thaws the program's threads, e.g. to photograph a passing screen.
+    void Suspend();
+    void Resume();
+
+    DWORD ProcessId() const { return m_processId; }
+
+private:
+    UniqueHandle m_process;
+    UniqueHandle m_thread;
+    DWORD m_processId = 0;
+    HWND m_window = nullptr;
+};
+
+// Copies the laid-out ZRX.exe (only the program file) into `folder`; answers the copy's path.
+std::wstring CopyProgramInto(const std::wstring& folder);
+
+} // namespace zrx::e2e

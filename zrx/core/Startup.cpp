@@ -1,0 +1,195 @@
+#include "zrx/core/Startup.h"
+
+#include <commctrl.h>
+#include <ole2.h>
+
+#include "common/Format.h"
+#include "common/Dialog.h"
+#include "common/Language.h"
+#include "common/UiContext.h"
+#include "zrx/core/App.h"
+#include "zrx/core/BackgroundThreads.h"
+#include "zrx/core/IniFile.h"
+#include "zrx/core/Instance.h"
+#include "zrx/core/Locks.h"
+#include "zrx/core/MainWindow.h"
+#include "zrx/core/Settings.h"
+#include "zrx/core/StartFolder.h"
+#include "zrx/core/StartupScreen.h"
+#include "zrx/core/res/resource.h"
+
+namespace zrx {
+namespace {
+
+constexpr DWORD kMinimumStartupScreenMs = 500;
+constexpr size_t kStartupValueChars = 1024;
+
+void InitCommonControls()
+{
+    INITCOMMONCONTROLSEX controls{sizeof controls};
+    controls.dwICC = ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS | ICC_COOL_CLASSES;
+    ::InitCommonControlsEx(&controls);
+}
+
+std::wstring StartupSetting(const std::wstring& file)
+{
+    return IniReadString(file, L"SYSTEM", L"startup", L"", kStartupValueChars);
+}
+
+void DetermineFolders(AppState& app)
+{
+    app.systemRoot = SystemDriveRoot();
+    StartFolderSources sources;
+    if (const CommandLineArg* first = FindCommandLineArg(app.commandLine, L"@"))
+        sources.firstArgument = first->value;
+    sources.instanceStartup = StartupSetting(app.instanceSettings);
+    sources.globalStartup = StartupSetting(app.paths.globalSettings);
+    sources.systemRoot = app.systemRoot;
+    app.startFolder = DetermineStartFolder(sources, ResolveShortcut);
+}
+
+// The icon-title font, and a bold one of the same face.
+void CreateNormalFonts(AppState& app)
+{
+    LOGFONTW font{};
+    if (!::SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof font, &font, 0))
+        return;
+    font.lfWeight = FW_NORMAL;
+    app.normalFont.reset(::CreateFontIndirectW(&font));
+    font.lfWeight = FW_BOLD;
+    app.boldFont.reset(::CreateFontIndirectW(&font));
+}
+
+WindowPlacementValues StartupPlacement(const AppState& app)
+{
+    WindowPlacementValues values;
+    values.x = ReadWindowValue(app.instanceSettings, app.paths.globalSettings, L"x");
+    values.y = ReadWindowValue(app.instanceSettings, app.paths.globalSettings, L"y");
+    values.width = ReadWindowValue(app.instanceSettings, app.paths.globalSettings, L"xsize");
+    values.height = ReadWindowValue(app.instanceSettings, app.paths.globalSettings, L"ysize");
+    if (Settings().primarydisplay) {
+        RECT work{};
+        ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+        values = FitIntoWorkArea(values, work.right - work.left, work.bottom - work.top);
+    }
+    return values;
+}
+
+void WaitForStartupScreen(DWORD startTick)
+{
+    while (::GetTickCount() - startTick < kMinimumStartupScreenMs) {
+        PumpMessages();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    }
+}
+
+void PublishUiContext(const AppState& app)
+{
+    UiContext& ui = Ui();
+    ui.mainWindow = app.mainWindow;
+    ui.appName = kApplicationName;
+    ui.normalFont = app.normalFont.get();
+    ui.dialogOpenDelay = Settings().dialogopendelay;
+}
+
+void Teardown(bool oleStarted)
+{
+    ReleaseLanguage();
+    if (oleStarted)
+        ::OleUninitialize();
+    CloseLocks();
+    FreeStartupPictures();
+}
+
+} // namespace
+
+int RunMessageLoop()
+{
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        HWND dialog = CurrentModelessDialog();
+        if (dialog && ::IsDialogMessageW(dialog, &message))
+            continue;
+        if (App().busyWindow && message.message >= WM_MOUSEFIRST && message.message <= 0x20E)
+            continue;
+        if (App().accelerators && ::TranslateAcceleratorW(message.hwnd, App().accelerators, &message))
+            continue;
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
+{
+    AppState& app = App();
+    ComScope com;
+
+    std::wstring programFile = ModuleFilePath(nullptr);
+    app.version = ReadVersionStrings(programFile);
+    InitCommonControls();
+    app.instance = instance;
+    app.os = ReadOsVersion();
+
+    app.commandLine = ParseCommandLine(commandLine ? commandLine : L"");
+    app.accelerators = ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
+
+    app.paths = MakeProgramPaths(programFile);
+    app.instanceNumber = GetInstanceNumber(app.paths.programFile, &app.instanceClaim);
+    app.className = InstanceClassName(app.instanceNumber);
+    app.instanceSettings = InstanceSettingsFile(app.paths.programFolder, app.instanceNumber);
+
+    ReadSettings(app.paths.globalSettings, app.instanceSettings, app.os.major);
+    DetermineFolders(app);
+
+    LONG units = ::GetDialogBaseUnits();
+    app.dialogBaseX = LOWORD(units);
+    app.dialogBaseY = HIWORD(units);
+    SelectLanguage(app.paths.languageFolder, static_cast<unsigned>(Settings().codepage), ::GetOEMCP());
+    CreateNormalFonts(app);
+
+    LoadStartupPictures(instance);
+    DWORD startTick = ::GetTickCount();
+
+    CreateLocks();
+    app.folderTitle = Format(L"[%ls]", LangCommon(L"foldertitle", L"FOLDER").c_str());
+    bool oleStarted = SUCCEEDED(::OleInitialize(nullptr));
+
+    if (!RegisterMainWindowClass(instance, app.className)) {
+        Teardown(oleStarted);
+        return 0;
+    }
+    app.title = app.instanceNumber == 1 ? std::wstring(kApplicationName)
+                                        : Format(L"%ls [%d]", kApplicationName, app.instanceNumber);
+    HWND window = CreateMainWindow(instance, app.className, app.title, StartupPlacement(app));
+    if (!window) {
+        Teardown(oleStarted);
+        return 0;
+    }
+    app.mainWindow = window;
+    PublishUiContext(app);
+    ::ShowWindow(window, showCommand);
+    ::UpdateWindow(window);
+
+    AddStartupMessage(Format(L"%ls %ls", kApplicationName, app.version.values[2].c_str()));
+    AddStartupMessage(FormatOSVersion(app.os));
+
+    PumpMessages();
+    if (!::IsWindowEnabled(window))
+        ::EnableWindow(window, TRUE);
+    ::InvalidateRect(window, nullptr, TRUE);
+
+    WaitForStartupScreen(startTick);
+    ShowMainWindowContents(window);
+    AttachMainMenu(window);
+    PumpMessages();
+    FreeStartupPictures();
+    StartBackgroundThreads();
+    ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(::GetFocus()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+
+    int result = RunMessageLoop();
+    Teardown(oleStarted);
+    return result;
+}
+
+} // namespace zrx

@@ -1,0 +1,14 @@
+#pragma once
+// The program's life: startup in a fixed order, the message loop, and teardown.
+#include <windows.h>
+
+namespace zrx {
+
+// The whole run; answers the final quit message's wParam.
+int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand);
+
+// The message loop: the current modeless dialog first, mouse input dropped while a busy window
+// exists, accelerators, then translate and dispatch.
+int RunMessageLoop();
+
+} // namespace zrx

@@ -1,0 +1,8 @@
+#pragma once
+// Resource ids of ZRX.exe.
+#define IDR_ACCELERATORS 101
+#define IDI_APPLICATION_ICON 201
+#define IDB_STARTUP_TOP 306
+#define IDB_STARTUP_BOTTOM 307
+#define IDR_MAIN_MENU 1000
+#define IDR_DRIVE_MENU 2000
