@@ -71,12 +71,12 @@ std::unique_ptr<GdiplusPicture> GdiplusPicture::Decode(std::span<const std::uint
         return nullptr;
 
     // Decoding all pixels now is what tells a readable file from one GDI+ only recognised.
+    picture->m_pixels.resize(static_cast<std::size_t>(width) * height);
     Gdiplus::GpRect all(0, 0, static_cast<INT>(width), static_cast<INT>(height));
     Gdiplus::BitmapData data{};
     if (gdip::GdipBitmapLockBits(source.get(), &all, Gdiplus::ImageLockModeRead, PixelFormat32bppARGB, &data) !=
         Gdiplus::Ok)
         return nullptr;
-    picture->m_pixels.resize(static_cast<std::size_t>(width) * height);
     for (UINT y = 0; y < height; ++y) {
         const auto* row = static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
         std::memcpy(picture->m_pixels.data() + static_cast<std::size_t>(y) * width, row, width * 4u);
