@@ -5,6 +5,8 @@
 #include "zrx/core/PumpingOperation.h"
 #include "zrx/core/ViewToggles.h"
 
+#include "common/WinHandles.h"
+
 #include <map>
 #include <winnetwk.h>
 
@@ -15,6 +17,19 @@ std::map<UINT, CommandHandler>& Handlers()
 {
     static std::map<UINT, CommandHandler> handlers;
     return handlers;
+}
+
+// The network drive dialogs live in mpr.dll, which nothing else of ours needs at start.
+void NetworkDialog(HWND main, bool connect)
+{
+    UniqueModule mpr(::LoadLibraryW(L"mpr.dll"));
+    if (!mpr)
+        return;
+    using Dialog = DWORD(WINAPI*)(HWND, DWORD);
+    auto dialog = reinterpret_cast<Dialog>(
+        ::GetProcAddress(mpr.get(), connect ? "WNetConnectionDialog" : "WNetDisconnectDialog"));
+    if (dialog)
+        dialog(main, RESOURCETYPE_DISK);
 }
 
 } // namespace
@@ -47,9 +62,9 @@ void RegisterCoreCommands()
     RegisterCommandRange(IDM_VIEW_EXTENSION, IDM_VIEW_ATTRIBUTE,
                          [](HWND main, UINT id, UINT, HWND) { RunViewToggle(main, id); });
     RegisterCommandRange(IDM_VIEW_LOCKED, IDM_VIEW_HIDDEN, [](HWND main, UINT id, UINT, HWND) { RunViewToggle(main, id); });
-    RegisterCommand(IDM_NETWORK_CONNECT, [](HWND main, UINT, UINT, HWND) { ::WNetConnectionDialog(main, RESOURCETYPE_DISK); });
+    RegisterCommand(IDM_NETWORK_CONNECT, [](HWND main, UINT, UINT, HWND) { NetworkDialog(main, true); });
     RegisterCommand(IDM_NETWORK_DISCONNECT,
-                    [](HWND main, UINT, UINT, HWND) { ::WNetDisconnectDialog(main, RESOURCETYPE_DISK); });
+                    [](HWND main, UINT, UINT, HWND) { NetworkDialog(main, false); });
 }
 
 } // namespace zrx

@@ -31,7 +31,7 @@ void DefaultDiagnostic(const wchar_t* lockName, const wchar_t* label)
         owner = g_diagnosticOwner;
         caption = g_diagnosticCaption;
     }
-    std::wstring text = Format(L"Object Locking...\nHandle : %s\nFunction : %s", lockName, label ? label : L"");
+    std::wstring text = LockDiagnosticText(lockName, label);
     ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
 }
 
@@ -89,6 +89,11 @@ void SetName(LockRecord& record, const wchar_t* name)
 }
 
 } // namespace
+
+std::wstring LockDiagnosticText(const wchar_t* lockName, const wchar_t* label)
+{
+    return Format(L"Object Locking...\nHandle : %ls\nFunction : %ls", lockName, label ? label : L"");
+}
 
 LockRecord& EventSlot(int index) { return g_events[index]; }
 LockRecord& MutexSlot(int index) { return g_mutexes[index]; }

@@ -62,6 +62,7 @@ void SetUserInterfaceThread(DWORD threadId);
 // wait step (default 1000 ms; the diagnostic comes every third failed step).
 using LockDiagnostic = std::function<void(const wchar_t* lockName, const wchar_t* label)>;
 void SetLockDiagnostic(LockDiagnostic diagnostic);
+std::wstring LockDiagnosticText(const wchar_t* lockName, const wchar_t* label);
 void SetLockWaitStep(DWORD milliseconds);
 // Owner and caption of the default diagnostic.
 void SetLockDiagnosticOwner(HWND owner, const wchar_t* caption);

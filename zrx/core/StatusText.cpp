@@ -16,8 +16,8 @@ std::wstring FreeSpaceText(const std::wstring& freeWord, const std::wstring& fre
                            uint64_t freeBytes, uint64_t totalBytes, const std::wstring& fileSystem)
 {
     std::wstring text = totalBytes == 0
-        ? Format(L"%s 0.0B(0%%)", freeWord.c_str())
-        : Format(L"%s %s/%s(%d%%)", freeWord.c_str(), freeText.c_str(), totalText.c_str(),
+        ? Format(L"%ls 0.0B(0%%)", freeWord.c_str())
+        : Format(L"%ls %ls/%ls(%d%%)", freeWord.c_str(), freeText.c_str(), totalText.c_str(),
                  FreePercent(freeBytes, totalBytes));
     return text + L"  " + fileSystem;
 }
@@ -40,7 +40,7 @@ std::wstring EntryStatusText(std::optional<uint64_t> size, const SYSTEMTIME& tim
 {
     std::wstring text;
     if (size)
-        text = Format(L"%s Byte  ", ThousandsText(*size).c_str());
+        text = Format(L"%ls Byte  ", ThousandsText(*size).c_str());
     text += Format(L"%04d/%02d/%02d", time.wYear, time.wMonth, time.wDay);
     text += L"  ";
     text += Format(L"%02d:%02d", time.wHour, time.wMinute);
