@@ -200,6 +200,16 @@ ImageSet& AppImageSet()
     return set;
 }
 
+void SelectImageSet(const std::wstring& programFolder, const std::wstring& name)
+{
+    AppImageSet().Select(programFolder, name);
+}
+
+std::wstring FindImageFile(ImageId id)
+{
+    return AppImageSet().FindImageFile(id);
+}
+
 ImageLists& AppImageLists()
 {
     static ImageLists lists;
@@ -208,8 +218,8 @@ ImageLists& AppImageLists()
 
 bool LoadImageSet(const std::wstring& programFolder, const std::wstring& name)
 {
+    SelectImageSet(programFolder, name);
     ImageSet& set = AppImageSet();
-    set.Select(programFolder, name);
     ImageLists& lists = AppImageLists();
     UniqueImageList main = set.LoadStrip(kStripImage);
     UniqueImageList drive = set.LoadStrip(kStripImage);

@@ -97,6 +97,11 @@ UniqueImageList ImageListFromStrip(HBITMAP strip);
 
 ImageSet& AppImageSet();
 
+// The program's set: clears the caches and loads cursors 1 to 4 (AppImageSet().Select).
+void SelectImageSet(const std::wstring& programFolder, const std::wstring& name);
+// The full path of the first existing file for the id in the program's set, or empty.
+std::wstring FindImageFile(ImageId id);
+
 // The image lists that the program keeps for its whole run.
 struct ImageLists {
     UniqueImageList main;       // image.bmp: tree, file list, roots

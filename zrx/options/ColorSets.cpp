@@ -71,19 +71,24 @@ std::wstring ColorSetNameForChoice(int choice, const std::vector<std::wstring>& 
 void LoadColorSetChoice(int choice, const std::vector<std::wstring>& names, const std::wstring& globalIni,
                         const std::wstring& colorSetFolder, ColorRecord& record)
 {
-    LoadColorRecord(ColorSourceFile(globalIni, colorSetFolder, ColorSetNameForChoice(choice, names)), record);
+    LoadColourRecord(ColorSourceFile(globalIni, colorSetFolder, ColorSetNameForChoice(choice, names)), record);
+}
+
+void ApplyColourRecord(const ColorRecord& record)
+{
+    AppColors().Apply(record);
 }
 
 std::wstring LoadColors(const std::wstring& globalIni, const std::wstring& colorSetFolder)
 {
     std::wstring name = ReadColorSetName(globalIni);
     ColorRecord record = DefaultColorRecord();
-    LoadColorRecord(ColorSourceFile(globalIni, colorSetFolder, name), record);
-    AppColors().Apply(record);
+    LoadColourRecord(ColorSourceFile(globalIni, colorSetFolder, name), record);
+    ApplyColourRecord(record);
     return name;
 }
 
-uint32_t SaveAndApplyColors(const std::wstring& globalIni, const ColorRecord& record,
+uint32_t SaveAndApplyColours(const std::wstring& globalIni, const ColorRecord& record,
                             const std::wstring& colorSetName)
 {
     WriteColorRecord(globalIni, record);

@@ -31,6 +31,10 @@ std::wstring ColorSetNameForChoice(int choice, const std::vector<std::wstring>& 
 void LoadColorSetChoice(int choice, const std::vector<std::wstring>& names, const std::wstring& globalIni,
                         const std::wstring& colorSetFolder, ColorRecord& record);
 
+// Takes the record as the program's current colours (every entry set again, cached objects
+// dropped) and computes the derived colours.
+void ApplyColourRecord(const ColorRecord& record);
+
 // Startup: reads "colorset", loads the built-in defaults overlaid by the colour source into
 // the program's colour table and computes the derived colours. Returns the set name.
 std::wstring LoadColors(const std::wstring& globalIni, const std::wstring& colorSetFolder);
@@ -39,7 +43,7 @@ std::wstring LoadColors(const std::wstring& globalIni, const std::wstring& color
 // current one (changed entries drop their cached objects), recomputes the derived colours and
 // writes `colorSetName` as "colorset". Returns the mask of entries whose colour changed; the
 // caller hands colours 0, 2, 4/7 and 8 to the panes and repaints them.
-uint32_t SaveAndApplyColors(const std::wstring& globalIni, const ColorRecord& record,
+uint32_t SaveAndApplyColours(const std::wstring& globalIni, const ColorRecord& record,
                             const std::wstring& colorSetName);
 
 } // namespace zrx

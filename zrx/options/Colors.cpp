@@ -45,7 +45,7 @@ std::wstring ColorKey(int index)
     return Format(L"color%02d", index);
 }
 
-void LoadColorRecord(const std::wstring& file, ColorRecord& record)
+void LoadColourRecord(const std::wstring& file, ColorRecord& record)
 {
     for (int i = 0; i < kColorCount; ++i) {
         wchar_t text[32] = {};

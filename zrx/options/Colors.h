@@ -47,7 +47,7 @@ std::wstring ColorKey(int index);
 // Fills `record` in place from section COLOR of `file`: color00 .. color16 (a missing or
 // empty key leaves that colour as it was; later keys are not table entries and are ignored),
 // then inverttripleatb, clipboardmarkfolder, clipboardmarkfile with the held values as defaults.
-void LoadColorRecord(const std::wstring& file, ColorRecord& record);
+void LoadColourRecord(const std::wstring& file, ColorRecord& record);
 
 // Writes the three integers ("%d") and the 17 colours ("RGB(%d,%d,%d)") into section COLOR.
 bool WriteColorRecord(const std::wstring& file, const ColorRecord& record);

@@ -56,6 +56,12 @@ UniqueFont CreateFontLike(const LOGFONTW& base, const std::optional<FontChoice>&
     return UniqueFont(::CreateFontIndirectW(&font));
 }
 
+UniqueFont LoadPaneFont(const wchar_t* section, const std::wstring& file, const LOGFONTW& base,
+                        const FontChoice& languageDefault)
+{
+    return CreateFontLike(base, ResolvePaneFont(ReadFontChoice(section, file), languageDefault, base.lfHeight));
+}
+
 namespace {
 
 bool Replace(UniqueFont& held, UniqueFont made)

@@ -32,6 +32,11 @@ std::optional<FontChoice> ResolvePaneFont(const std::optional<FontChoice>& confi
 // A font like `base` with the choice's face and height (and `weight` unless it is 0).
 UniqueFont CreateFontLike(const LOGFONTW& base, const std::optional<FontChoice>& choice, LONG weight = 0);
 
+// [section] of `file` as a font like `base`, falling back to the language's default font and
+// then to `base` itself.
+UniqueFont LoadPaneFont(const wchar_t* section, const std::wstring& file, const LOGFONTW& base,
+                        const FontChoice& languageDefault);
+
 // The large dialog font's height: height × 125 ÷ 100.
 inline int LargeDialogHeight(int height) { return height * 125 / 100; }
 

@@ -220,3 +220,32 @@ TEST(MenuBitmap, CacheMakesEachBitmapOnce)
 }
 
 } // namespace
+
+#include "zrx/browse/ImageSetGreyList.h"
+
+namespace {
+
+TEST(GreyList, KeepsCountAndTransparencyAndTurnsColoursGrey)
+{
+    using namespace zrx;
+    EXPECT_EQ(GreyOf(0x000000), 0x7F7F7Fu);
+    EXPECT_EQ(GreyOf(0xFFFFFF), 0xFFFFFFu);
+    EXPECT_EQ(GreyOf(0xFF0000), 0xA5A5A5u);  // red: luminance 76, halfway to white 165
+
+    test::TempDir dir(L"grey");
+    ASSERT_TRUE(test::WriteFileBytes(dir / L"s.bmp", StripBmp({0x0000FF, 0xFF0000, 0x00FF00})));
+    UniqueBitmap loaded(static_cast<HBITMAP>(::LoadImageW(nullptr, (dir / L"s.bmp").c_str(), IMAGE_BITMAP, 0, 0,
+                                                          LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
+    UniqueImageList list = ImageListFromStrip(loaded.get());
+    UniqueImageList grey = MakeGreyImageList(list.get());
+    ASSERT_TRUE(grey);
+    ASSERT_EQ(::ImageList_GetImageCount(grey.get()), 3);
+    UniqueBitmap clear = MakeMenuBitmap(grey.get(), 0, kStripMaskColor);
+    UniqueBitmap red = MakeMenuBitmap(grey.get(), 1, kStripMaskColor);
+    DIBSECTION a{}, b{};
+    ASSERT_TRUE(::GetObjectW(clear.get(), sizeof a, &a) && ::GetObjectW(red.get(), sizeof b, &b));
+    EXPECT_EQ(static_cast<const uint32_t*>(a.dsBm.bmBits)[17], 0u);
+    EXPECT_EQ(static_cast<const uint32_t*>(b.dsBm.bmBits)[17], 0xFFA5A5A5u);
+}
+
+} // namespace

@@ -31,7 +31,7 @@ ColorRecord Marked()
 TEST(ColorRecord, LoadsPresentKeysAndKeepsTheRest)
 {
     ColorRecord record = Marked();
-    zrx::LoadColorRecord(Fixtures() + L"ColorSet\\Partial.ini", record);
+    zrx::LoadColourRecord(Fixtures() + L"ColorSet\\Partial.ini", record);
     ColorRecord expected = Marked();
     expected.colors[0] = zrx::MakeColor(10, 20, 30);
     expected.colors[4] = zrx::MakeColor(0, 255, 0);
@@ -43,7 +43,7 @@ TEST(ColorRecord, LoadsPresentKeysAndKeepsTheRest)
 TEST(ColorRecord, KeysBeyondTheTableAreIgnored)
 {
     ColorRecord record = Marked();
-    zrx::LoadColorRecord(Fixtures() + L"ColorSet\\Extra.ini", record);
+    zrx::LoadColourRecord(Fixtures() + L"ColorSet\\Extra.ini", record);
     ColorRecord expected = Marked();
     expected.colors[16] = zrx::MakeColor(1, 1, 1);
     EXPECT_EQ(record, expected);
@@ -52,7 +52,7 @@ TEST(ColorRecord, KeysBeyondTheTableAreIgnored)
 TEST(ColorRecord, MissingFileChangesNothing)
 {
     ColorRecord record = Marked();
-    zrx::LoadColorRecord(Fixtures() + L"NoSuchFile.ini", record);
+    zrx::LoadColourRecord(Fixtures() + L"NoSuchFile.ini", record);
     EXPECT_EQ(record, Marked());
 }
 
@@ -62,7 +62,7 @@ TEST(ColorRecord, WritesAndReadsBack)
     ColorRecord written = Marked();
     ASSERT_TRUE(zrx::WriteColorRecord(dir / L"ZRX.ini", written));
     ColorRecord read = zrx::DefaultColorRecord();
-    zrx::LoadColorRecord(dir / L"ZRX.ini", read);
+    zrx::LoadColourRecord(dir / L"ZRX.ini", read);
     EXPECT_EQ(read, written);
     wchar_t text[64] = {};
     ::GetPrivateProfileStringW(L"COLOR", L"color01", L"", text, 64, (dir / L"ZRX.ini").c_str());
@@ -131,7 +131,7 @@ TEST(ColorSets, ChoosingUserDefineAndOkSavesAnEmptyName)
     std::vector<std::wstring> names{L"Night"};
     ColorRecord record = zrx::AppColors().Record();
     zrx::LoadColorSetChoice(0, names, global, dir.path(), record);
-    zrx::SaveAndApplyColors(global, record, zrx::ColorSetNameForChoice(0, names));
+    zrx::SaveAndApplyColours(global, record, zrx::ColorSetNameForChoice(0, names));
     EXPECT_EQ(zrx::ReadColorSetName(global), L"");
     EXPECT_EQ(zrx::ColorSourceFile(global, dir.path(), zrx::ReadColorSetName(global)), global);
 }
@@ -170,11 +170,11 @@ TEST(ColorSets, SaveWritesTheSetsColoursAndName)
     std::vector<std::wstring> names{L"Partial"};
     ColorRecord record = zrx::DefaultColorRecord();
     zrx::LoadColorSetChoice(1, names, global, Fixtures() + L"ColorSet", record);
-    zrx::SaveAndApplyColors(global, record, zrx::ColorSetNameForChoice(1, names));
+    zrx::SaveAndApplyColours(global, record, zrx::ColorSetNameForChoice(1, names));
     EXPECT_EQ(zrx::ReadColorSetName(global), L"Partial");
     ColorRecord read = zrx::DefaultColorRecord();
     read.colors.fill(0x123456);
-    zrx::LoadColorRecord(global, read);
+    zrx::LoadColourRecord(global, read);
     EXPECT_EQ(read, record);
 }
 

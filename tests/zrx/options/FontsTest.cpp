@@ -103,3 +103,20 @@ TEST(PaneFonts, StartupReadsEachSection)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PaneFont, LoadsFromItsSectionOrTheLanguageDefault)
+{
+    zrx::test::TempDir dir(L"panefont");
+    zrx::test::WriteFileBytes(dir / L"ZRX.ini", "[FOLDER]\r\nfontfacename=Arial\r\nfontheight=-15\r\n[FILE]\r\nfontfacename=Arial\r\nfontheight=\r\n");
+    zrx::UniqueFont folder = zrx::LoadPaneFont(L"FOLDER", dir / L"ZRX.ini", Base(), FontChoice{L"Courier New", -10});
+    zrx::UniqueFont file = zrx::LoadPaneFont(L"FILE", dir / L"ZRX.ini", Base(), FontChoice{L"Courier New", -10});
+    zrx::UniqueFont plain = zrx::LoadPaneFont(L"FILE", dir / L"ZRX.ini", Base(), FontChoice{});
+    EXPECT_EQ(Describe(folder.get()).lfHeight, -15);
+    EXPECT_STREQ(Describe(file.get()).lfFaceName, L"Courier New");
+    EXPECT_STREQ(Describe(plain.get()).lfFaceName, L"Tahoma");
+    EXPECT_EQ(Describe(plain.get()).lfHeight, -11);
+}
+
+} // namespace
