@@ -99,8 +99,9 @@ HWND CreateModelessDialog(HWND owner, HMODULE module, int templateId, DLGPROC pr
     SwitchInputMethodOff(owner);
     HWND dialog = ::CreateDialogIndirectParamW(module, reinterpret_cast<LPCDLGTEMPLATEW>(copy.data()), owner,
                                                procedure, parameter);
+    // Not activated here: a hidden progress dialog must not take the activation from its owner.
     if (dialog)
-        ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     return dialog;
 }
 

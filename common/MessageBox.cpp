@@ -182,8 +182,10 @@ void Measure(BoxState& state)
     m.buttons = static_cast<int>(state.buttons.size());
 }
 
-void CreateButtons(HWND box, BoxState& state)
+// Returns the default button.
+HWND CreateButtons(HWND box, BoxState& state)
 {
+    HWND defaultButton = nullptr;
     RECT client;
     ::GetClientRect(box, &client);
     SIZE size{client.right, client.bottom};
@@ -198,8 +200,9 @@ void CreateButtons(HWND box, BoxState& state)
                                         KitModule(), nullptr);
         ::SendMessageW(button, WM_SETFONT, reinterpret_cast<WPARAM>(state.font), FALSE);
         if (static_cast<size_t>(i) == state.defaultIndex)
-            ::SetFocus(button);
+            defaultButton = button;
     }
+    return defaultButton;
 }
 
 Unique<AcceleratorTraits> MakeAccelerators(const BoxState& state)
@@ -281,8 +284,10 @@ int ShowMessageBox(MsgBoxRecord& record)
         ::EnableWindow(state->top, FALSE);
     if (!state->escapeId && !state->buttons.empty())
         ::EnableMenuItem(::GetSystemMenu(box, FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+    HWND defaultButton = CreateButtons(box, *state);
     ::ShowWindow(box, SW_SHOW);
-    CreateButtons(box, *state);
+    if (defaultButton)
+        ::SetFocus(defaultButton);
     if (record.timeout)
         ::SetTimer(box, kTimeoutTimer, record.timeout, nullptr);
     Unique<AcceleratorTraits> keys = MakeAccelerators(*state);
