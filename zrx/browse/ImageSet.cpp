@@ -225,8 +225,24 @@ bool LoadImageSet(const std::wstring& programFolder, const std::wstring& name)
     UniqueImageList drive = set.LoadStrip(kStripImage);
     if (!main || !drive)
         return false;
+    // On a change of set the panes still hold the old lists: refill those in place.
+    if (lists.main && lists.drive)
+        return RefillImageList(lists.main.get(), main.get()) && RefillImageList(lists.drive.get(), drive.get());
     lists.main = std::move(main);
     lists.drive = std::move(drive);
+    return true;
+}
+
+bool RefillImageList(HIMAGELIST target, HIMAGELIST source)
+{
+    if (!target || !source || !::ImageList_Remove(target, -1))
+        return false;
+    int count = ::ImageList_GetImageCount(source);
+    for (int i = 0; i < count; ++i) {
+        UniqueIcon icon(::ImageList_GetIcon(source, i, ILD_TRANSPARENT));
+        if (!icon || ::ImageList_ReplaceIcon(target, -1, icon.get()) < 0)
+            return false;
+    }
     return true;
 }
 

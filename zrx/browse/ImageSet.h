@@ -113,8 +113,11 @@ struct ImageLists {
 ImageLists& AppImageLists();
 
 // Startup step 8 (and the options dialog when the set changes): selects the set and loads the
-// main and drive image lists. Returns whether the main image list could be made.
+// main and drive image lists; on a change the lists keep their handles and are refilled (the
+// caller registers the overlay images again). Returns whether the lists could be made.
 bool LoadImageSet(const std::wstring& programFolder, const std::wstring& name);
+// Replaces the images of `target` with copies of those of `source`.
+bool RefillImageList(HIMAGELIST target, HIMAGELIST source);
 // Startup step 16: led.bmp, tool.bmp and attribute.bmp.
 void LoadFurtherImageLists();
 // Teardown: the lists and the set's cached pictures.

@@ -249,3 +249,37 @@ TEST(GreyList, KeepsCountAndTransparencyAndTurnsColoursGrey)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LoadImageSet, AChangeOfSetKeepsTheListHandles)
+{
+    using namespace zrx;
+    test::TempDir program(L"reload");
+    ::CreateDirectoryW((program / L"ImageSet").c_str(), nullptr);
+    std::wstring mine = ImageSetFolder(program.path(), L"Mine");
+    ::CreateDirectoryW(mine.c_str(), nullptr);
+    ::CreateDirectoryW((mine + L"ImageList").c_str(), nullptr);
+    ASSERT_TRUE(test::WriteFileBytes(mine + L"ImageList\\image.bmp", StripBmp({0x0000FF, 0x336699, 0x00FF00})));
+    // The fallback of this program folder has no pictures: only Mine's strip exists.
+    ASSERT_TRUE(LoadImageSet(test::DistDir(), L"Default"));
+    HIMAGELIST main = AppImageLists().main.get();
+    HIMAGELIST drive = AppImageLists().drive.get();
+    EXPECT_GE(::ImageList_GetImageCount(main), 31);
+    ASSERT_TRUE(LoadImageSet(program.path(), L"Mine"));
+    EXPECT_EQ(AppImageLists().main.get(), main);
+    EXPECT_EQ(AppImageLists().drive.get(), drive);
+    EXPECT_EQ(::ImageList_GetImageCount(main), 3);
+    UniqueBitmap second = MakeMenuBitmap(main, 1, kStripMaskColor);
+    DIBSECTION dib{};
+    ASSERT_TRUE(::GetObjectW(second.get(), sizeof dib, &dib));
+    EXPECT_EQ(static_cast<const uint32_t*>(dib.dsBm.bmBits)[40], 0xFF336699u);
+    UniqueBitmap first = MakeMenuBitmap(main, 0, kStripMaskColor);
+    ASSERT_TRUE(::GetObjectW(first.get(), sizeof dib, &dib));
+    EXPECT_EQ(static_cast<const uint32_t*>(dib.dsBm.bmBits)[40], 0u);  // still transparent
+    EXPECT_FALSE(LoadImageSet(program / L"nowhere\\", L"Mine"));       // no strip at all
+    FreeImageSet();
+    EXPECT_FALSE(AppImageLists().main);
+}
+
+} // namespace
