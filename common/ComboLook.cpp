@@ -227,6 +227,20 @@ HWND ApplyComboLook(HWND dialog, int id)
     return container;
 }
 
+bool ApplyControlLook(HWND control)
+{
+    wchar_t name[64] = {};
+    if (!control || !::GetClassNameW(control, name, 64))
+        return false;
+    HWND parent = ::GetParent(control);
+    int id = ::GetDlgCtrlID(control);
+    if (lstrcmpiW(name, L"Edit") == 0)
+        return ApplyEditLook(parent, id);
+    if (lstrcmpiW(name, L"ComboBox") == 0)
+        return ApplyComboLook(parent, id) != nullptr;
+    return false;
+}
+
 HWND ComboLookInner(HWND container)
 {
     ComboLookState* state = StateOf(container);

@@ -13,6 +13,10 @@ inline constexpr WPARAM kComboSwatches = 0x10000;
 
 // Replaces combo box `id` of `dialog`; the container, or none (the combo box stays then).
 HWND ApplyComboLook(HWND dialog, int id);
+// For the tools' look request: the edit look for an "Edit", the custom combo box for a "ComboBox"
+// (class names compared case-insensitively), addressed through the control's parent and id.
+bool ApplyControlLook(HWND control);
+
 // The inner combo box of a container, or null.
 HWND ComboLookInner(HWND container);
 bool IsComboSwatchMode(HWND container);

@@ -144,6 +144,17 @@ TEST_F(ProgressFixture, PercentMessageTakesAFloat)
     EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 199);
 }
 
+TEST_F(ProgressFixture, AnimationStartsAndStops)
+{
+    ::SendMessageW(bar, zrx::kProgressAnimate, MAKEWPARAM(40, 6), 7);
+    zrx::ProgressState* state = zrx::FindProgressState(bar);
+    EXPECT_EQ(state->animation.parameter, 7);
+    EXPECT_EQ(state->animation.interval, 40u);
+    EXPECT_EQ(state->animation.step, 6);
+    ::SendMessageW(bar, zrx::kProgressAnimate, 0, 0);
+    EXPECT_EQ(state->animation.parameter, 0);
+}
+
 TEST_F(ProgressFixture, DrawsTheFilledPartAndTheRest)
 {
     ::SendMessageW(bar, PBM_SETPOS, 50, 1);
@@ -251,6 +262,59 @@ TEST_F(EditFixture, WheelGoesToTheTargetOnlyFromOutsideTheField)
     EXPECT_EQ(g_wheels, 1);
 }
 
+TEST_F(EditFixture, SelectionIsDrawnInTheSelectionColour)
+{
+    const struct { const char* name; LONG style; bool drawn; } cases[] = {
+        {"plain field", 0, true},
+        {"password field", ES_PASSWORD, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zrx::Ui().selectionColour = RGB(200, 0, 0);
+        HWND field = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | c.style, 10, 40, 200,
+                                       24, host, reinterpret_cast<HMENU>(101), Self(), nullptr);
+        ASSERT_TRUE(zrx::ApplyEditLook(host, 101));
+        zrx::Ui().selectionColour = RGB(51, 153, 255);
+        ::SetWindowTextW(field, L"WWWWWWWW");
+        ::SetFocus(field);
+        ::SendMessageW(field, EM_SETSEL, 0, 4);
+        RECT format{};
+        ::SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        int x = static_cast<short>(LOWORD(::SendMessageW(field, EM_POSFROMCHAR, 0, 0)));
+        COLORREF pixel;
+        {
+            zrx::WindowDC dc(field);
+            pixel = ::GetPixel(dc.get(), x + 1, format.top + 1);
+        }
+        ::DestroyWindow(field);
+        if (pixel == CLR_INVALID)
+            GTEST_SKIP() << "the display gives no pixels back";
+        EXPECT_EQ(pixel == RGB(200, 0, 0), c.drawn) << std::hex << pixel;
+    }
+}
+
+TEST_F(EditFixture, ToolLookRequestChoosesByClass)
+{
+    HWND edit2 = ::CreateWindowExW(0, L"edit", L"", WS_CHILD, 0, 0, 50, 20, host, reinterpret_cast<HMENU>(102),
+                                   Self(), nullptr);
+    HWND combo = ::CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | CBS_DROPDOWNLIST, 0, 30, 80, 100, host,
+                                   reinterpret_cast<HMENU>(103), Self(), nullptr);
+    HWND button = ::CreateWindowExW(0, L"Button", L"", WS_CHILD, 0, 60, 50, 20, host, reinterpret_cast<HMENU>(104),
+                                    Self(), nullptr);
+    EXPECT_TRUE(zrx::ApplyControlLook(edit2));
+    EXPECT_FALSE(zrx::ApplyControlLook(edit2));  // once only
+    EXPECT_TRUE(zrx::ApplyControlLook(combo));
+    EXPECT_FALSE(::IsWindow(combo));
+    HWND container = ::GetDlgItem(host, 103);
+    EXPECT_TRUE(zrx::ComboLookInner(container));
+    EXPECT_FALSE(zrx::ApplyControlLook(button));
+    ::SendMessageW(edit2, zrx::kEditFileNameMode, 1, 0);
+    ::SendMessageW(edit2, WM_CHAR, L'?', 1);
+    EXPECT_EQ(::GetWindowTextLengthW(edit2), 0);
+    for (HWND w : {edit2, container, button})
+        ::DestroyWindow(w);
+}
+
 // --- custom combo box ---------------------------------------------------------------------------
 
 std::vector<std::pair<WORD, WORD>> g_commands;  // (id, notification)
@@ -296,6 +360,11 @@ TEST_F(ComboFixture, TakesThePlaceIdAndTabOrderOfTheBox)
     EXPECT_EQ(::GetWindow(dialog.get(), GW_CHILD), first);
     EXPECT_EQ(::GetWindow(first, GW_HWNDNEXT), second);
     EXPECT_TRUE(::GetWindowLongW(second, GWL_STYLE) & WS_TABSTOP);
+    // Resizing the container resizes the inner box.
+    ::SetWindowPos(second, nullptr, 0, 0, 150, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
+    RECT inner;
+    ::GetWindowRect(zrx::ComboLookInner(second), &inner);
+    EXPECT_EQ(inner.right - inner.left, 150);
 }
 
 TEST_F(ComboFixture, InnerBoxKeepsTextsAndIsDrawnByUs)
