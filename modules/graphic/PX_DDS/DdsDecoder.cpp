@@ -123,12 +123,14 @@ std::optional<DecodedDds> DecodeDds(std::span<const std::uint8_t> file)
     std::int64_t compositeWidth = 0;
     std::int64_t compositePixels = 0;
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint64_t bytes = PictureBytes(*format, width, height);
-        // Stop at the first picture that is cut off, empty, or would push the composite past
-        // the limits; what was decoded before it is shown.
-        if (bytes == 0 || !in.Has(position, bytes) || !FitsPixelCap(width, height) ||
-            compositeWidth + width > kMaxPictureSide ||
+        // Stop at the first picture that is empty, cut off, or would push the composite past
+        // the limits; what was decoded before it is shown. The size check comes first, so the
+        // byte count below cannot overflow.
+        if (!FitsPixelCap(width, height) || compositeWidth + width > kMaxPictureSide ||
             compositePixels + std::int64_t{width} * height > kMaxPicturePixels)
+            break;
+        const std::uint64_t bytes = PictureBytes(*format, width, height);
+        if (!in.Has(position, bytes))
             break;
         Picture picture;
         if (!DecodePicture(*format, file.data() + position, width, height, picture))

@@ -41,6 +41,7 @@ struct Picture {
     const std::uint32_t* Row(std::int32_t y) const { return pixels.data() + static_cast<std::size_t>(y) * width; }
     // Row y counted from the top, as files usually list them.
     std::uint32_t* RowFromTop(std::int32_t y) { return Row(height - 1 - y); }
+    const std::uint32_t* RowFromTop(std::int32_t y) const { return Row(height - 1 - y); }
 };
 
 constexpr std::uint32_t PackPixel(std::uint32_t b, std::uint32_t g, std::uint32_t r, std::uint32_t x)

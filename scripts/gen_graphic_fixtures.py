@@ -1,0 +1,310 @@
+#!/usr/bin/env python3
+"""Writes the sample pictures for the PX_DDS, PX_BMP and PX_CUR_ICO tests, and beside each one a
+reference: the pixels as raw RGBA (8 bits each, rows top to bottom, every picture of the file one
+after the other).
+
+Usage: gen_graphic_fixtures.py <output folder>
+
+References come from ImageMagick's `convert ... rgba:-` wherever it reads the format losslessly
+(BMP, icon and cursor images, and the DDS formats it decodes right); for the block-compressed DDS
+formats and the DDS layouts ImageMagick misreads (A8, and red and blue swapped) they come from the
+small reference decoder below.
+"""
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+OUT = sys.argv[1]
+
+
+class Random:
+    """A fixed linear congruential sequence, so fixtures are the same on every build."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def byte(self):
+        self.state = (self.state * 1103515245 + 12345) & 0x7FFFFFFF
+        return (self.state >> 16) & 0xFF
+
+    def bytes(self, n):
+        return bytes(self.byte() for _ in range(n))
+
+
+def write(name, data):
+    with open(os.path.join(OUT, name), 'wb') as f:
+        f.write(data)
+
+
+def magick_rgba(name, frame=None):
+    source = os.path.join(OUT, name) + ('' if frame is None else '[%d]' % frame)
+    return subprocess.run(['convert', source, '-depth', '8', 'rgba:-'], check=True, stdout=subprocess.PIPE).stdout
+
+
+# ---------------------------------------------------------------------------------------- DDS
+
+def dds_header(w, h, pf_flags, fourcc=b'\0\0\0\0', bits=0, masks=(0, 0, 0, 0), mips=0, caps2=0, depth=0):
+    flags = 0x1007 | (0x20000 if mips else 0) | (0x800000 if depth else 0)
+    caps = 0x1000 | (0x400008 if mips else 0) | (0x8 if caps2 else 0)
+    return struct.pack('<4sIIIIIII44sII4sIIIIIIIIII', b'DDS ', 124, flags, h, w, 0, depth, mips, b'\0' * 44,
+                       32, pf_flags, fourcc, bits, *masks, caps, caps2, 0, 0, 0)
+
+
+def expand565(c):
+    return ((c >> 11) & 31) * 255 // 31, ((c >> 5) & 63) * 255 // 63, (c & 31) * 255 // 31
+
+
+def colour_block(block, three_colour_allowed):
+    c0, c1, idx = struct.unpack('<HHI', block)
+    a, b = expand565(c0), expand565(c1)
+    pal = [a + (255,), b + (255,)]
+    if c0 > c1 or not three_colour_allowed:
+        pal.append(tuple((2 * x + y) // 3 for x, y in zip(a, b)) + (255,))
+        pal.append(tuple((x + 2 * y) // 3 for x, y in zip(a, b)) + (255,))
+    else:
+        pal.append(tuple((x + y) // 2 for x, y in zip(a, b)) + (255,))
+        pal.append((0, 0, 0, 0))
+    return [pal[(idx >> (2 * i)) & 3] for i in range(16)]
+
+
+def dxt_texels(kind, block):
+    """16 RGBA texels of one block, rows top to bottom."""
+    if kind == b'DXT1':
+        return colour_block(block, True)
+    colours = colour_block(block[8:], False)
+    if kind == b'DXT3':
+        bits = int.from_bytes(block[:8], 'little')
+        alphas = [((bits >> (4 * i)) & 15) * 17 for i in range(16)]
+    else:
+        a0, a1 = block[0], block[1]
+        if a0 > a1:
+            table = [a0, a1] + [((7 - i) * a0 + i * a1) // 7 for i in range(1, 7)]
+        else:
+            table = [a0, a1] + [((5 - i) * a0 + i * a1) // 5 for i in range(1, 5)] + [0, 255]
+        bits = int.from_bytes(block[2:8], 'little')
+        alphas = [table[(bits >> (3 * i)) & 7] for i in range(16)]
+    return [c[:3] + (a,) for c, a in zip(colours, alphas)]
+
+
+def decode_dxt(kind, data, w, h):
+    size = 8 if kind == b'DXT1' else 16
+    bw, bh = (w + 3) // 4, (h + 3) // 4
+    out = [[None] * w for _ in range(h)]
+    for by in range(bh):
+        for bx in range(bw):
+            off = (by * bw + bx) * size
+            texels = dxt_texels(kind, data[off:off + size])
+            for y in range(4):
+                for x in range(4):
+                    if by * 4 + y < h and bx * 4 + x < w:
+                        out[by * 4 + y][bx * 4 + x] = texels[4 * y + x]
+    return b''.join(bytes(p) for row in out for p in row)
+
+
+def dxt_blocks(kind, w, h, rnd):
+    """Random blocks; every other colour block uses the three-colour form (c0 <= c1), every
+    other DXT5 alpha block the six-value form (a0 <= a1)."""
+    size = 8 if kind == b'DXT1' else 16
+    out = bytearray()
+    for i in range(((w + 3) // 4) * ((h + 3) // 4)):
+        block = bytearray(rnd.bytes(size))
+        c = len(block) - 8
+        c0, c1 = struct.unpack_from('<HH', block, c)
+        lo, hi = min(c0, c1), max(c0, c1)
+        c0, c1 = (hi, lo) if i % 2 == 0 else (lo, hi)
+        struct.pack_into('<HH', block, c, c0, c1)
+        if kind == b'DXT5':
+            a0, a1 = sorted(block[:2])
+            block[0], block[1] = (a1, a0) if i % 2 == 0 else (a0, a1)
+        out += block
+    return bytes(out)
+
+
+def write_dxt(name, kind, w, h, rnd, mips=1, reference=True):
+    data, ref = b'', b''
+    lw, lh = w, h
+    for _ in range(mips):
+        blocks = dxt_blocks(kind, lw, lh, rnd)
+        data += blocks
+        if reference:
+            ref += decode_dxt(kind, blocks, lw, lh)
+        lw, lh = max(1, lw // 2), max(1, lh // 2)
+    write(name, dds_header(w, h, 0x4, kind, mips=mips if mips > 1 else 0) + data)
+    if not reference:
+        return
+    if mips == 1:
+        # ImageMagick rounds its block colours its own way: it must agree within one step.
+        magick = magick_rgba(name)
+        if len(magick) != len(ref) or max(abs(a - b) for a, b in zip(magick, ref)) > 1:
+            sys.exit('ImageMagick reads %s too differently from the reference decoder' % name)
+    write(name + '.rgba', ref)
+
+
+# (name, flags, bits, masks, bytes per pixel, file bytes from an RGBA pixel, reference RGBA from it)
+UNCOMPRESSED = [
+    ('a8', 0x2, 8, (0, 0, 0, 0xFF), lambda p: bytes([p[3]]), lambda p: bytes([0, 0, 0, p[3]]), False),
+    ('r8g8b8', 0x40, 24, (0xFF0000, 0xFF00, 0xFF, 0), lambda p: bytes([p[2], p[1], p[0]]),
+     lambda p: bytes([p[0], p[1], p[2], 255]), True),
+    ('a8r8g8b8', 0x41, 32, (0xFF0000, 0xFF00, 0xFF, 0xFF000000), lambda p: bytes([p[2], p[1], p[0], p[3]]),
+     lambda p: bytes(p), True),
+    ('x8r8g8b8', 0x40, 32, (0xFF0000, 0xFF00, 0xFF, 0), lambda p: bytes([p[2], p[1], p[0], p[3]]),
+     lambda p: bytes([p[0], p[1], p[2], 255]), True),
+    ('a8b8g8r8', 0x41, 32, (0xFF, 0xFF00, 0xFF0000, 0xFF000000), lambda p: bytes(p), lambda p: bytes(p), False),
+    ('x8b8g8r8', 0x40, 32, (0xFF, 0xFF00, 0xFF0000, 0), lambda p: bytes(p),
+     lambda p: bytes([p[0], p[1], p[2], 255]), False),
+]
+
+
+def write_uncompressed(name, flags, bits, masks, to_file, to_ref, magick_reads_it, w, h, rnd, caps2=0, pictures=1,
+                       mips=0):
+    data, ref = b'', b''
+    lw, lh = w, h
+    for _ in range(pictures):
+        pixels = [tuple(rnd.bytes(4)) for _ in range(lw * lh)]
+        data += b''.join(to_file(p) for p in pixels)
+        ref += b''.join(to_ref(p) for p in pixels)
+        if mips:
+            lw, lh = max(1, lw // 2), max(1, lh // 2)
+    write(name, dds_header(w, h, flags, bits=bits, masks=masks, mips=mips, caps2=caps2) + data)
+    if magick_reads_it and pictures == 1:
+        magick = magick_rgba(name)
+        if magick != ref:
+            sys.exit('ImageMagick reads %s differently from the reference' % name)
+    write(name + '.rgba', ref)
+
+
+def make_dds():
+    rnd = Random(7)
+    for kind in (b'DXT1', b'DXT3', b'DXT5'):
+        write_dxt('%s.dds' % kind.decode().lower(), kind, 13, 9, rnd)  # partial edge blocks
+    write_dxt('dxt5_mips.dds', b'DXT5', 256, 256, rnd, mips=9)
+    # For the decode-rate benchmark only.
+    write_dxt('bench_dxt1.dds', b'DXT1', 1024, 1024, rnd, reference=False)
+    write_dxt('bench_dxt5.dds', b'DXT5', 1024, 1024, rnd, reference=False)
+    for entry in UNCOMPRESSED:
+        write_uncompressed(entry[0] + '.dds', *entry[1:], 7, 5, rnd)
+    a8r8g8b8 = UNCOMPRESSED[2]
+    write_uncompressed('mips.dds', *a8r8g8b8[1:6], False, 16, 8, rnd, pictures=5, mips=5)
+    x8r8g8b8 = UNCOMPRESSED[3]
+    write_uncompressed('cube.dds', *x8r8g8b8[1:6], False, 8, 8, rnd, caps2=0xFE00, pictures=6)
+
+
+# ---------------------------------------------------------------------------------------- BMP
+
+PALETTE_BITS = (1, 4, 8)
+
+
+def pack_row(values, bits):
+    """Packs values of `bits` each, most significant first, padded to 32 bits."""
+    out, acc, n = bytearray(), 0, 0
+    for v in values:
+        acc, n = (acc << bits) | v, n + bits
+        while n >= 8:
+            n -= 8
+            out.append((acc >> n) & 0xFF)
+    if n:
+        out.append((acc << (8 - n)) & 0xFF)
+    while len(out) % 4:
+        out.append(0)
+    return bytes(out)
+
+
+def pad4(row):
+    return row + b'\0' * (-len(row) % 4)
+
+
+def bmp_rows(bits, w, h, rnd):
+    """File rows (top to bottom) and palette for a picture of random pixels."""
+    palette = b''
+    if bits in PALETTE_BITS:
+        # Entry 0 is not black, so no pixel turns transparent and ImageMagick's pixels compare.
+        palette = bytes([200, 100, 50, 0]) + b''.join(rnd.bytes(3) + b'\0' for _ in range((1 << bits) - 1))
+        rows = [pack_row([rnd.byte() % (1 << bits) for _ in range(w)], bits) for _ in range(h)]
+    elif bits == 16:
+        rows = [pad4(b''.join(struct.pack('<H', (rnd.byte() << 8 | rnd.byte()) & 0x7FFF) for _ in range(w)))
+                for _ in range(h)]
+    elif bits == 24:
+        rows = [pad4(rnd.bytes(3 * w)) for _ in range(h)]
+    else:
+        rows = [b''.join(rnd.bytes(3) + b'\xff' for _ in range(w)) for _ in range(h)]
+    return rows, palette
+
+
+def write_bmp(name, bits, w, h, top_down, rnd):
+    rows, palette = bmp_rows(bits, w, h, rnd)
+    data = b''.join(rows if top_down else reversed(rows))
+    offset = 14 + 40 + len(palette)
+    info = struct.pack('<IiiHHIIiiII', 40, w, -h if top_down else h, 1, bits, 0, len(data), 2835, 2835, 0, 0)
+    write(name, b'BM' + struct.pack('<IHHI', offset + len(data), 0, 0, offset) + info + palette + data)
+    write(name + '.rgba', magick_rgba(name))
+
+
+def make_bmp():
+    rnd = Random(11)
+    for bits in (1, 4, 8, 16, 24, 32):
+        for top_down in (False, True):
+            write_bmp('bmp%d_%s.bmp' % (bits, 'topdown' if top_down else 'bottomup'), bits, 9, 5, top_down, rnd)
+
+
+# ----------------------------------------------------------------------------- icons and cursors
+
+def png_rgba(w, h, pixels):
+    def chunk(kind, body):
+        return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
+    raw = b''.join(b'\0' + b''.join(bytes(pixels[y * w + x]) for x in range(w)) for y in range(h))
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
+            chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
+
+
+def dib_image(w, bits, rnd, white_under_mask=False):
+    """Info header, palette, XOR rows and AND rows (bottom row first, as stored)."""
+    palette = b''
+    if bits in PALETTE_BITS:
+        palette = b''.join(rnd.bytes(3) + b'\0' for _ in range(1 << bits))
+        if white_under_mask:
+            palette = palette[:4] + b'\xff\xff\xff\0' + palette[8:]
+        xor = [pack_row([rnd.byte() % (1 << bits) for _ in range(w)], bits) for _ in range(w)]
+    elif bits == 24:
+        xor = [pad4(rnd.bytes(3 * w)) for _ in range(w)]
+    else:
+        xor = [rnd.bytes(4 * w) for _ in range(w)]
+    masks = [] if bits == 32 else [pack_row([rnd.byte() & 1 for _ in range(w)], 1) for _ in range(w)]
+    info = struct.pack('<IiiHHIIiiII', 40, w, 2 * w, 1, bits, 0, 0, 0, 0, 0, 0)
+    return info + palette + b''.join(xor) + b''.join(masks)
+
+
+def write_icon(name, file_type, images):
+    """images: (size, planes or hotspot x, bits or hotspot y, data)."""
+    header = struct.pack('<HHH', 0, file_type, len(images))
+    offset = 6 + 16 * len(images)
+    entries, blobs = b'', b''
+    for size, a, b, data in images:
+        entries += struct.pack('<BBBBHHII', size % 256, size % 256, 0, 0, a, b, len(data), offset + len(blobs))
+        blobs += data
+    write(name, header + entries + blobs)
+
+
+def make_icons():
+    rnd = Random(13)
+    png_pixels = [tuple(rnd.bytes(3)) + (rnd.byte() | 1 if i % 3 else 0,) for i, _ in enumerate(range(48 * 48))]
+    images = [(16, 1, 4, dib_image(16, 4, rnd)), (32, 1, 32, dib_image(32, 32, rnd)),
+              (48, 1, 32, png_rgba(48, 48, png_pixels))]
+    write_icon('icon3.ico', 1, images)
+    write('icon3.ico.rgba', b''.join(magick_rgba('icon3.ico', i) for i in range(3)))
+    # More sizes and depths: 1-, 8- and 24-bit images with masks.
+    more = [(16, 1, 1, dib_image(16, 1, rnd)), (24, 1, 8, dib_image(24, 8, rnd)), (32, 1, 24, dib_image(32, 24, rnd))]
+    write_icon('icon_depths.ico', 1, more)
+    write('icon_depths.ico.rgba', b''.join(magick_rgba('icon_depths.ico', i) for i in range(3)))
+    # A cursor whose palette colour 1 is white, so white pixels fall under set mask bits.
+    cursors = [(32, 5, 7, dib_image(32, 1, rnd, white_under_mask=True)), (16, 2, 3, dib_image(16, 24, rnd))]
+    write_icon('arrow.cur', 2, cursors)
+    write('arrow.cur.rgba', b''.join(magick_rgba('arrow.cur', i) for i in range(2)))
+
+
+if __name__ == '__main__':
+    os.makedirs(OUT, exist_ok=True)
+    make_dds()
+    make_bmp()
+    make_icons()
