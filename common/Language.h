@@ -55,7 +55,8 @@ std::unique_ptr<LangTable> ReadLangSection(const wchar_t* section);
 // By key (case-insensitive) or, when key is null, by number.
 LangEntry* FindLangEntry(LangTable* table, const wchar_t* key, int number = 0);
 
-// [section] key of the language file, unescaped, cut to size - 1 characters; the default when absent.
+// [section] key of the language file, unescaped, cut to size - 1 characters; the default (taken
+// as it is, it is already in final form) when absent.
 std::wstring LangText(const wchar_t* section, const wchar_t* key, const wchar_t* defaultText, size_t size = 256);
 // The COMMON table's value for key, or the default.
 std::wstring LangCommon(const wchar_t* key, const wchar_t* defaultText);
@@ -66,6 +67,8 @@ wchar_t StripMnemonic(std::wstring& text);
 // The mnemonic of "Name(&X)" without changing the text, or 0.
 wchar_t MenuMnemonic(std::wstring_view text);
 
+// Gives each item with a "(&X)" mnemonic its key (bar position, then the mnemonics down the
+// popups) and, when the table has it, the entry's text; the entry's number becomes the item's id.
 void TranslateMenu(HMENU menu, LangTable* table);
 // Applies a dialog section: "title", numeric control ids, and "ok"/"cancel" (falling back to COMMON).
 void TranslateDialog(LangTable* section, HWND dialog, std::wstring* caption = nullptr);
