@@ -178,13 +178,15 @@ std::optional<DialogTemplate> ParseDialogTemplate(const uint8_t* data, size_t si
     }
     size_t at = CountOffset(dialog.extended);
     uint16_t count = static_cast<uint16_t>(dialog.header[at] | (dialog.header[at + 1] << 8));
-    dialog.items.resize(count);
-    for (DialogItemTemplate& item : dialog.items) {
+    // Items are added as they are read: a damaged count must not allocate ahead of the bytes.
+    for (uint16_t i = 0; i < count; ++i) {
+        DialogItemTemplate item;
         uint16_t extra = 0;
         if (!in.AlignTo4() || !in.Bytes(dialog.extended ? kItemSizeEx : kItemSize, item.header) ||
             !in.Field(item.windowClass) || !in.Field(item.title) || !in.Word(extra) ||
             !in.Bytes(extra, item.creationData))
             return std::nullopt;
+        dialog.items.push_back(std::move(item));
     }
     return dialog;
 }
