@@ -3,7 +3,9 @@
 reference: the pixels as raw RGBA (8 bits each, rows top to bottom, every picture of the file one
 after the other).
 
-Usage: gen_graphic_fixtures.py <output folder>
+Usage: gen_graphic_fixtures.py <output folder> [<fuzz corpus root>]
+With a corpus root, the small samples are also copied into its fuzz_px_dds, fuzz_px_bmp and
+fuzz_px_cur_ico folders as seeds.
 
 References come from ImageMagick's `convert ... rgba:-` wherever it reads the format losslessly
 (BMP, icon and cursor images, and the DDS formats it decodes right); for the block-compressed DDS
@@ -11,6 +13,7 @@ formats and the DDS layouts ImageMagick misreads (A8, and red and blue swapped) 
 small reference decoder below.
 """
 import os
+import shutil
 import struct
 import subprocess
 import sys
@@ -308,3 +311,11 @@ if __name__ == '__main__':
     make_dds()
     make_bmp()
     make_icons()
+    if len(sys.argv) > 2:
+        seeds = {'fuzz_px_dds': '.dds', 'fuzz_px_bmp': '.bmp', 'fuzz_px_cur_ico': ('.ico', '.cur')}
+        for target, ext in seeds.items():
+            folder = os.path.join(sys.argv[2], target)
+            os.makedirs(folder, exist_ok=True)
+            for name in os.listdir(OUT):
+                if name.endswith(ext) and os.path.getsize(os.path.join(OUT, name)) < 65536:
+                    shutil.copy(os.path.join(OUT, name), os.path.join(folder, 'seed_' + name))

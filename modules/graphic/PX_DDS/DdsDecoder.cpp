@@ -154,7 +154,7 @@ std::optional<DecodedDds> DecodeDds(std::span<const std::uint8_t> file)
     else if (volume)
         result.description += FormatAscii(" VolumeDepth=%d", static_cast<int>(header->depth));
     else if (mips)
-        result.description += FormatAscii(" MipMap=%d", static_cast<int>(header->mipCount));
+        result.description += FormatAscii(" MipMap=%d", static_cast<int>(count)); // as capped
     return result;
 }
 

@@ -99,6 +99,19 @@ TEST(GraphicModules, DdsMipChainIsOneCompositeWithSmallLevelsOnTheBottom)
     EXPECT_EQ(q.r->picture, nullptr);
 }
 
+TEST(GraphicModules, AMipChainCostsAtMostTwoGdiObjects)
+{
+    const DWORD before = ::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS);
+    if (before == 0)
+        GTEST_SKIP() << "GetGuiResources does not count GDI objects here";
+    Module dds(L"PX_DDS");
+    Request q(GraphicFixture("dxt5_mips.dds"));
+    ASSERT_EQ(dds(kGraphicLoad, q.r.get()), 1);
+    EXPECT_LE(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), before + 2);
+    dds(kGraphicFree, q.r.get());
+    EXPECT_EQ(::GetGuiResources(::GetCurrentProcess(), GR_GDIOBJECTS), before);
+}
+
 TEST(GraphicModules, IconSizesSitSideBySideAndTheMaskColourFillsTransparency)
 {
     Module ico(L"PX_CUR_ICO");
