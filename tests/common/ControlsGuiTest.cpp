@@ -517,6 +517,68 @@ TEST_F(ComboFixture, ListBoxItemsUseTheSelectionColour)
     EXPECT_EQ(canvas.At(118, 1), zrx::Ui().selectionColour);
 }
 
+// --- list look ----------------------------------------------------------------------------------
+
+int g_listMode = 0;
+LRESULT CALLBACK ListParent(HWND w, UINT m, WPARAM wp, LPARAM lp)
+{
+    if (m == WM_NOTIFY && reinterpret_cast<NMHDR*>(lp)->code == NM_CUSTOMDRAW)
+        return zrx::DrawListLook(reinterpret_cast<NMLVCUSTOMDRAW*>(lp), RGB(200, 0, 0), g_listMode);
+    return ::DefWindowProcW(w, m, wp, lp);
+}
+
+TEST(ListLookGui, FocusedRowIsMarkedAcrossOrInTheFirstColumn)
+{
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
+    ::InitCommonControlsEx(&icc);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ListParent;
+    wc.hInstance = Self();
+    wc.lpszClassName = L"DialogKitListParent";
+    ::RegisterClassW(&wc);
+    HWND parent = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 0, 0, 300, 200, SharedHost(),
+                                    nullptr, Self(), nullptr);
+    HWND list = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS, 0, 0,
+                                  300, 200, parent, nullptr, Self(), nullptr);
+    ::SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_FULLROWSELECT, LVS_EX_FULLROWSELECT);
+    ::SendMessageW(list, LVM_SETBKCOLOR, 0, RGB(255, 255, 255));
+    ::SendMessageW(list, LVM_SETTEXTBKCOLOR, 0, RGB(255, 255, 255));
+    for (int c = 0; c < 2; ++c) {
+        LVCOLUMNW column{LVCF_WIDTH | LVCF_TEXT, 0, 120, const_cast<wchar_t*>(L"Column")};
+        ::SendMessageW(list, LVM_INSERTCOLUMNW, c, reinterpret_cast<LPARAM>(&column));
+    }
+    LVITEMW item{LVIF_TEXT, 0, 0, 0, 0, const_cast<wchar_t*>(L"WWWWWWWWWW")};
+    ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    item.iSubItem = 1;
+    ::SendMessageW(list, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item));
+    LVITEMW state{};
+    state.stateMask = state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    ::SendMessageW(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&state));
+    ::SetFocus(list);
+    RECT second{LVIR_LABEL};
+    second.top = 1;
+    ::SendMessageW(list, LVM_GETSUBITEMRECT, 0, reinterpret_cast<LPARAM>(&second));
+    const struct { int mode; bool marked; } cases[] = {{0, true}, {-1, false}};
+    for (const auto& c : cases) {
+        g_listMode = c.mode;
+        ::InvalidateRect(list, nullptr, TRUE);
+        ::UpdateWindow(list);
+        int red = 0;
+        int redFirst = 0;
+        {
+            zrx::WindowDC dc(list);
+            int y = (second.top + second.bottom) / 2;
+            for (int x = second.left + 2; x < second.left + 40; ++x) {
+                red += ::GetPixel(dc.get(), x, y) == RGB(200, 0, 0);
+                redFirst += ::GetPixel(dc.get(), x - 100, y) == RGB(200, 0, 0);
+            }
+        }
+        EXPECT_EQ(red > 0, c.marked) << "mode " << c.mode << ", red pixels " << red;
+        EXPECT_GT(redFirst, 0) << "mode " << c.mode;
+    }
+    ::DestroyWindow(parent);
+}
+
 // --- command link and tip window ----------------------------------------------------------------
 
 TEST_F(ComboFixture, CommandLinkTakesTheButtonsPlace)
