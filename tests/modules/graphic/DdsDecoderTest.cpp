@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 
 #include "GraphicFixtures.h"
@@ -61,7 +62,13 @@ INSTANTIATE_TEST_SUITE_P(Formats, DdsFixture, ::testing::Values(
     FixtureCase{"cube.dds", {{8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}, {8, 8}}, false, "32bit X8R8G8B8  W=8 H=8 CubeMap"},
     FixtureCase{"dxt5_mips.dds",
                 {{256, 256}, {128, 128}, {64, 64}, {32, 32}, {16, 16}, {8, 8}, {4, 4}, {2, 2}, {1, 1}},
-                true, "24bit DXT5 A8R5G6B5  W=256 H=256 MipMap=9"}));
+                true, "24bit DXT5 A8R5G6B5  W=256 H=256 MipMap=9"}),
+    [](const auto& info) {
+        std::string name = info.param.file;
+        for (char& ch : name)
+            ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    });
 
 // One DXT1 block: colours c0, c1 and every texel at index 3.
 std::vector<std::uint8_t> Dxt1Block(std::uint16_t c0, std::uint16_t c1)
