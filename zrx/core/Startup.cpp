@@ -7,6 +7,10 @@
 #include "common/Dialog.h"
 #include "common/Language.h"
 #include "common/UiContext.h"
+#include "zrx/browse/Icons.h"
+#include "zrx/browse/IconsSharedFolders.h"
+#include "zrx/browse/ImageSet.h"
+#include "zrx/browse/Overlay.h"
 #include "zrx/core/App.h"
 #include "zrx/core/BackgroundThreads.h"
 #include "zrx/core/IniFile.h"
@@ -17,6 +21,9 @@
 #include "zrx/core/StartFolder.h"
 #include "zrx/core/StartupScreen.h"
 #include "zrx/core/res/resource.h"
+#include "zrx/options/ColorSets.h"
+#include "zrx/options/ColorTable.h"
+#include "zrx/options/Fonts.h"
 
 namespace zrx {
 namespace {
@@ -48,16 +55,19 @@ void DetermineFolders(AppState& app)
     app.startFolder = DetermineStartFolder(sources, ResolveShortcut);
 }
 
-// The icon-title font, and a bold one of the same face.
-void CreateNormalFonts(AppState& app)
+// The icon-title font, and a bold one of the same face; answers the normal one's description,
+// which the pane and dialog fonts copy.
+LOGFONTW CreateNormalFonts(AppState& app)
 {
     LOGFONTW font{};
     if (!::SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof font, &font, 0))
-        return;
+        ::GetObjectW(::GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font);
     font.lfWeight = FW_NORMAL;
     app.normalFont.reset(::CreateFontIndirectW(&font));
-    font.lfWeight = FW_BOLD;
-    app.boldFont.reset(::CreateFontIndirectW(&font));
+    LOGFONTW bold = font;
+    bold.lfWeight = FW_BOLD;
+    app.boldFont.reset(::CreateFontIndirectW(&bold));
+    return font;
 }
 
 WindowPlacementValues StartupPlacement(const AppState& app)
@@ -89,15 +99,22 @@ void PublishUiContext(const AppState& app)
     ui.mainWindow = app.mainWindow;
     ui.appName = kApplicationName;
     ui.normalFont = app.normalFont.get();
+    ui.dialogFont = AppFonts().DialogFont();
+    ui.selectionColour = AppColors().Color(15);
     ui.dialogOpenDelay = Settings().dialogopendelay;
 }
 
 void Teardown(bool oleStarted)
 {
     ReleaseLanguage();
+    FreeOverlays();
     if (oleStarted)
         ::OleUninitialize();
+    AppFonts().Release();
+    AppColors().ReleaseObjects();
     CloseLocks();
+    AppFileIcons().Clear();
+    FreeImageSet();
     FreeStartupPictures();
 }
 
@@ -140,20 +157,26 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     app.instanceSettings = InstanceSettingsFile(app.paths.programFolder, app.instanceNumber);
 
     ReadSettings(app.paths.globalSettings, app.instanceSettings, app.os.major);
+    LoadImageSet(app.paths.programFolder, ReadImageSetName(app.paths.globalSettings));
+    LoadSharedFolders();
     DetermineFolders(app);
 
     LONG units = ::GetDialogBaseUnits();
     app.dialogBaseX = LOWORD(units);
     app.dialogBaseY = HIWORD(units);
     SelectLanguage(app.paths.languageFolder, static_cast<unsigned>(Settings().codepage), ::GetOEMCP());
-    CreateNormalFonts(app);
+    LOGFONTW normal = CreateNormalFonts(app);
+    LoadFonts(app.paths.globalSettings, normal, FontChoice{DefaultFontFace(), DefaultFontHeight()});
 
     LoadStartupPictures(instance);
     DWORD startTick = ::GetTickCount();
 
+    LoadColors(app.paths.globalSettings, app.paths.programFolder + L"ColorSet\\");
     CreateLocks();
     app.folderTitle = Format(L"[%ls]", LangCommon(L"foldertitle", L"FOLDER").c_str());
+    LoadFurtherImageLists();
     bool oleStarted = SUCCEEDED(::OleInitialize(nullptr));
+    LoadOverlays(AppImageLists().main.get());
 
     if (!RegisterMainWindowClass(instance, app.className)) {
         Teardown(oleStarted);

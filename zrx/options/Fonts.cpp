@@ -74,7 +74,7 @@ bool Replace(UniqueFont& held, UniqueFont made)
 
 } // namespace
 
-bool FontTable::SetFolderFont(const std::optional<FontChoice>& choice)
+bool PaneFonts::SetFolderFont(const std::optional<FontChoice>& choice)
 {
     if (!Replace(m_folder, CreateFontLike(m_base, choice)))
         return false;
@@ -82,7 +82,7 @@ bool FontTable::SetFolderFont(const std::optional<FontChoice>& choice)
     return true;
 }
 
-bool FontTable::SetFileFont(const std::optional<FontChoice>& choice)
+bool PaneFonts::SetFileFont(const std::optional<FontChoice>& choice)
 {
     if (!Replace(m_file, CreateFontLike(m_base, choice)))
         return false;
@@ -90,7 +90,7 @@ bool FontTable::SetFileFont(const std::optional<FontChoice>& choice)
     return true;
 }
 
-bool FontTable::CreateDialogFonts(const std::optional<FontChoice>& choice)
+bool PaneFonts::CreateDialogFonts(const std::optional<FontChoice>& choice)
 {
     UniqueFont normal = CreateFontLike(m_base, choice);
     std::optional<FontChoice> large = choice ? choice : FontChoice{m_base.lfFaceName, m_base.lfHeight};
@@ -106,7 +106,7 @@ bool FontTable::CreateDialogFonts(const std::optional<FontChoice>& choice)
     return true;
 }
 
-void FontTable::Release()
+void PaneFonts::Release()
 {
     m_folder.reset();
     m_file.reset();
@@ -115,15 +115,15 @@ void FontTable::Release()
     m_dialogBold.reset();
 }
 
-FontTable& AppFonts()
+PaneFonts& AppFonts()
 {
-    static FontTable table;
+    static PaneFonts table;
     return table;
 }
 
 void LoadFonts(const std::wstring& globalIni, const LOGFONTW& base, const FontChoice& languageDefault)
 {
-    FontTable& fonts = AppFonts();
+    PaneFonts& fonts = AppFonts();
     fonts.SetBase(base);
     fonts.SetFolderFont(ResolvePaneFont(ReadFontChoice(L"FOLDER", globalIni), languageDefault, base.lfHeight));
     fonts.SetFileFont(ResolvePaneFont(ReadFontChoice(L"FILE", globalIni), languageDefault, base.lfHeight));

@@ -40,7 +40,7 @@ UniqueFont LoadPaneFont(const wchar_t* section, const std::wstring& file, const 
 // The large dialog font's height: height × 125 ÷ 100.
 inline int LargeDialogHeight(int height) { return height * 125 / 100; }
 
-class FontTable {
+class PaneFonts {
 public:
     // The normal font the others copy their attributes from (the icon-title font of startup).
     void SetBase(const LOGFONTW& base) { m_base = base; }
@@ -69,7 +69,7 @@ private:
 };
 
 // The program's fonts.
-FontTable& AppFonts();
+PaneFonts& AppFonts();
 
 // Startup, after the language file is loaded: the pane fonts from [FOLDER] and [FILE] of the
 // global settings file, and the dialog trio from [DIALOG], each falling back to the language's

@@ -60,7 +60,7 @@ LOGFONTW Describe(HFONT font)
 
 TEST(DialogFonts, MakesTheTrioFromOneChoice)
 {
-    zrx::FontTable fonts;
+    zrx::PaneFonts fonts;
     fonts.SetBase(Base());
     ASSERT_TRUE(fonts.CreateDialogFonts(FontChoice{L"Courier New", -16}));
     LOGFONTW normal = Describe(fonts.DialogFont());
@@ -78,7 +78,7 @@ TEST(DialogFonts, MakesTheTrioFromOneChoice)
 
 TEST(DialogFonts, WithoutAChoiceUsesTheNormalFont)
 {
-    zrx::FontTable fonts;
+    zrx::PaneFonts fonts;
     fonts.SetBase(Base());
     ASSERT_TRUE(fonts.CreateDialogFonts(std::nullopt));
     EXPECT_STREQ(Describe(fonts.DialogFont()).lfFaceName, L"Tahoma");
@@ -92,7 +92,7 @@ TEST(PaneFonts, StartupReadsEachSection)
         "[FOLDER]\r\nfontfacename=Arial\r\nfontheight=-14\r\n"
         "[FILE]\r\nfontfacename=Arial\r\nfontheight=0\r\n");
     zrx::LoadFonts(dir / L"ZRX.ini", Base(), FontChoice{L"Courier New", -10});
-    zrx::FontTable& fonts = zrx::AppFonts();
+    zrx::PaneFonts& fonts = zrx::AppFonts();
     EXPECT_EQ(fonts.FolderChoice(), (FontChoice{L"Arial", -14}));
     EXPECT_EQ(fonts.FileChoice(), (FontChoice{L"Courier New", -10}));    // height 0: language default
     EXPECT_EQ(fonts.DialogChoice(), (FontChoice{L"Courier New", -10}));  // no [DIALOG]
