@@ -253,11 +253,12 @@ def make_bmp():
 
 # ----------------------------------------------------------------------------- icons and cursors
 
-def png_rgba(w, h, pixels):
+def png(w, h, pixels, colour_type=6):
+    """8-bit PNG; pixels are tuples of the colour type's channels."""
     def chunk(kind, body):
         return struct.pack('>I', len(body)) + kind + body + struct.pack('>I', zlib.crc32(kind + body))
     raw = b''.join(b'\0' + b''.join(bytes(pixels[y * w + x]) for x in range(w)) for y in range(h))
-    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0)) +
+    return (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, colour_type, 0, 0, 0)) +
             chunk(b'IDAT', zlib.compress(raw)) + chunk(b'IEND', b''))
 
 
@@ -293,13 +294,17 @@ def make_icons():
     rnd = Random(13)
     png_pixels = [tuple(rnd.bytes(3)) + (rnd.byte() | 1 if i % 3 else 0,) for i, _ in enumerate(range(48 * 48))]
     images = [(16, 1, 4, dib_image(16, 4, rnd)), (32, 1, 32, dib_image(32, 32, rnd)),
-              (48, 1, 32, png_rgba(48, 48, png_pixels))]
+              (48, 1, 32, png(48, 48, png_pixels))]
     write_icon('icon3.ico', 1, images)
     write('icon3.ico.rgba', b''.join(magick_rgba('icon3.ico', i) for i in range(3)))
     # More sizes and depths: 1-, 8- and 24-bit images with masks.
     more = [(16, 1, 1, dib_image(16, 1, rnd)), (24, 1, 8, dib_image(24, 8, rnd)), (32, 1, 24, dib_image(32, 24, rnd))]
     write_icon('icon_depths.ico', 1, more)
     write('icon_depths.ico.rgba', b''.join(magick_rgba('icon_depths.ico', i) for i in range(3)))
+    # A grey PNG image: the imaging component converts it to 32-bit pixels.
+    grey = [(rnd.byte(),) for _ in range(16 * 16)]
+    write_icon('grey_png.ico', 1, [(16, 1, 8, png(16, 16, grey, colour_type=0))])
+    write('grey_png.ico.rgba', magick_rgba('grey_png.ico', 0))
     # A cursor whose palette colour 1 is white, so white pixels fall under set mask bits.
     cursors = [(32, 5, 7, dib_image(32, 1, rnd, white_under_mask=True)), (16, 2, 3, dib_image(16, 24, rnd))]
     write_icon('arrow.cur', 2, cursors)

@@ -18,7 +18,7 @@ enum GraphicLoadType : std::int32_t {
     kGraphicProbe = -1,             // request is null; 0 = the module is usable
     kGraphicLoad = 11,              // 1 = loaded, 0 = not
     kGraphicFree = 12,              // free everything made for the request; 0
-    kGraphicDraw = 20,              // a 32-bit DIB section handle to draw, or 0 after drawing itself
+    kGraphicDraw = 20,              // a 32-bit DIB section to draw (still the module's), or 0 after drawing itself
     kGraphicBackgroundChanged = 81, // 0
     kGraphicMaskChanged = 82,       // 0
 };

@@ -72,6 +72,7 @@ TEST_P(IconFixture, DecodesEveryImageLikeImageMagick)
 INSTANTIATE_TEST_SUITE_P(Files, IconFixture, ::testing::Values(
     IconCase{"icon3.ico", {{16, true}, {32, false}, {48, false}}, false, "4bit 16px : 32bit 32px : 32bit 48px"},
     IconCase{"icon_depths.ico", {{16, true}, {24, true}, {32, true}}, false, "1bit 16px : 8bit 24px : 24bit 32px"},
+    IconCase{"grey_png.ico", {{16, false}}, false, "8bit 16px"},
     IconCase{"arrow.cur", {{32, true}, {16, true}}, true, "1bit 32px (5,7) : 24bit 16px (2,3)"}),
     [](const auto& info) {
         std::string name = info.param.file;
