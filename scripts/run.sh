@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 root=$PWD
 scripts/setup.sh
 cmake --preset win >/dev/null
-cmake --build --preset win --target zrx_dist
+cmake --build --preset win --target zrx_dist zrxdrive
 
 export WINEPREFIX=$root/build/win/wineprefix-run
 headless=0
@@ -17,10 +17,8 @@ zrx_prepare_prefix
 if [ $headless = 0 ]; then
   exec wine "$root/build/win/dist/ZRX.exe" "$@"
 fi
-wine "$root/build/win/dist/ZRX.exe" "$@" &
-pid=$!
-sleep "${ZRX_RUN_SECONDS:-8}"
+# No display of the user's: start it on the private one, photograph it once it runs, close it.
 mkdir -p build/win/screenshots
-import -window root build/win/screenshots/run.png
+wine "$root/build/win/tests-bin/zrxdrive.exe" "$(winepath -w "$root/build/win/dist/ZRX.exe")" --args "$*" \
+  --wait "${ZRX_RUN_MS:-2000}" --screenshot "$(winepath -w "$root/build/win/screenshots/run.png")" --close
 echo "Screenshot: build/win/screenshots/run.png"
-kill $pid 2>/dev/null || true
