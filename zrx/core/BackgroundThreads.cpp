@@ -18,6 +18,7 @@ UniqueHandle g_mainLoopThread;
 UniqueHandle g_fileUpdateThread;
 UniqueHandle g_monitorThread;
 std::vector<BYTE> g_monitorBuffer;
+bool g_blocked = false;
 
 DWORD WINAPI FileUpdateThread(void*)
 {
@@ -74,8 +75,13 @@ void SetMonitorBody(MonitorBody body) { g_monitorBody = std::move(body); }
 std::atomic<LONG>& FileUpdateStopFlag() { return g_fileUpdateStop; }
 std::atomic<LONG>& MonitorStopFlag() { return g_monitorStop; }
 
+void BlockBackgroundThreads() { g_blocked = true; }
+void UnblockBackgroundThreads() { g_blocked = false; }
+
 int StartBackgroundThreads()
 {
+    if (g_blocked)
+        return 0;
     if (!LoopEnvironment().now)
         ResetLoopEnvironment();
     int started = 0;

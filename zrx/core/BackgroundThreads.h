@@ -27,6 +27,9 @@ int StartBackgroundThreads();
 // other threads send to this one while it waits.
 void StopBackgroundThreads();
 int RunningBackgroundThreads();
+// Once the main window is gone no thread may start again (startup may still try after an early close).
+void BlockBackgroundThreads();
+void UnblockBackgroundThreads();
 
 std::atomic<LONG>& FileUpdateStopFlag();
 std::atomic<LONG>& MonitorStopFlag();

@@ -1,6 +1,7 @@
 #include "zrx/core/Locks.h"
 
 #include "common/Format.h"
+#include "common/MessageBox.h"
 
 #include <atomic>
 #include <mutex>
@@ -32,7 +33,7 @@ void DefaultDiagnostic(const wchar_t* lockName, const wchar_t* label)
         caption = g_diagnosticCaption;
     }
     std::wstring text = LockDiagnosticText(lockName, label);
-    ::MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONSTOP);
+    ShowMessageBox(owner, kMsgBoxCentreOwner, kMsgBoxCentreOwner, text, caption, MB_OK | MB_ICONSTOP);
 }
 
 void ShowDiagnostic(const wchar_t* lockName, const wchar_t* label)

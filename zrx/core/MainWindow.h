@@ -20,6 +20,11 @@ void ShowMainWindowContents(HWND window);
 // Menu 1000, loaded and translated when the window was created, is attached at the end of startup.
 void AttachMainMenu(HWND window);
 
+// The children, null when missing.
+HWND MainStatusBar();
+HWND MainPaneContainer();
+HWND MainRebar();
+
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 } // namespace zrx

@@ -6,7 +6,9 @@
 #include "zrx/core/Instance.h"
 #include "zrx/core/ProgramPaths.h"
 #include "zrx/core/WaitCursor.h"
-#include "zrx/core/WindowPlacementFile.h"
+#include "zrx/core/PaneContainer.h"
+#include "zrx/core/Scaler.h"
+#include "zrx/core/Settings.h"
 
 #include <shellapi.h>
 
@@ -35,7 +37,9 @@ NewWindowEnvironment DefaultNewWindowEnvironment()
     NewWindowEnvironment env;
     env.nextInstance = [] { return GetInstanceNumber(App().paths.programFile, nullptr); };
     env.settingsFile = [](int n) { return InstanceSettingsFile(App().paths.programFolder, n); };
-    env.savePlacement = [](HWND main, const std::wstring& file) { SaveMainWindowPlacement(main, file); };
+    env.savePlacement = [](HWND main, const std::wstring& file) {
+        SaveWindowPlacement(main, file, PaneSeparator(), ScalerValue());
+    };
     env.launch = [](const std::wstring& program, const std::wstring& parameters) {
         HINSTANCE result = ::ShellExecuteW(App().mainWindow, nullptr, program.c_str(), parameters.c_str(), nullptr,
                                            SW_SHOWDEFAULT);

@@ -3,6 +3,8 @@
 #include "zrx/core/StatusBar.h"
 #include "zrx/core/StatusText.h"
 
+#include <commctrl.h>
+
 namespace zrx {
 namespace {
 
@@ -42,6 +44,14 @@ UINT UiStateQueryMessage()
 std::wstring DescribeUiState(HWND main)
 {
     std::wstring out;
+    if (HWND status = StatusBarWindow()) {
+        int edges[16] = {};
+        int count = static_cast<int>(::SendMessageW(status, SB_GETPARTS, 16, reinterpret_cast<LPARAM>(edges)));
+        out += L"parts\t" + std::to_wstring(count) + L"\t";
+        for (int i = 0; i < count; ++i)
+            out += (i ? L"," : L"") + std::to_wstring(edges[i]);
+        out += L"\n";
+    }
     for (int part = 0; part < static_cast<int>(kStatusPartEdges.size()); ++part)
         out += L"status\t" + std::to_wstring(part) + L"\t" + StatusPartText(part) + L"\n";
     if (HMENU menu = main ? ::GetMenu(main) : nullptr)

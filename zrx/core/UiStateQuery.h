@@ -3,6 +3,7 @@
 // states. The driver sends the registered message "ZRX_UiStateQuery" with its own window in
 // wParam; the main window answers with WM_COPYDATA (dwData kUiStateCopyData) carrying UTF-16
 // lines:
+//   parts<TAB><count><TAB><right edges, comma separated>
 //   status<TAB><part><TAB><text>
 //   menu<TAB><id><TAB><enabled|grayed>[,checked]<TAB><menu text>
 #include <windows.h>

@@ -1,0 +1,190 @@
+// The main window created inside the test process (without the program's resources: no menu).
+#include "zrx/core/App.h"
+#include "zrx/core/BackgroundThreads.h"
+#include "zrx/core/Locks.h"
+#include "zrx/core/MainLoop.h"
+#include "zrx/core/MainWindow.h"
+#include "zrx/core/MainWindowHooks.h"
+#include "zrx/core/PumpingOperation.h"
+#include "zrx/core/Settings.h"
+#include "zrx/core/StatusBar.h"
+
+#include "testkit/TestKit.h"
+
+#include <gtest/gtest.h>
+
+#include <commctrl.h>
+
+namespace zrx {
+namespace {
+
+void Pump()
+{
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT)
+            continue;  // the destroyed window's quit: not ours to end on
+        ::TranslateMessage(&msg);
+        ::DispatchMessageW(&msg);
+    }
+}
+
+void PumpFor(DWORD ms)
+{
+    ULONGLONG end = ::GetTickCount64() + ms;
+    while (::GetTickCount64() < end) {
+        Pump();
+        ::Sleep(10);
+    }
+}
+
+class MainWindowGuiTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_LISTVIEW_CLASSES};
+        ::InitCommonControlsEx(&controls);
+        AppState& app = App();
+        app.instance = ::GetModuleHandleW(nullptr);
+        app.paths = MakeProgramPaths(dir.path() + L"ZRX.exe");
+        app.instanceSettings = dir / L"App1.ini";
+        ReadSettings(app.paths.globalSettings, app.instanceSettings, 6);
+        CreateLocks();
+        UnblockBackgroundThreads();
+        static bool registered = RegisterMainWindowClass(app.instance, L"ZRXTESTCLASS1");
+        ASSERT_TRUE(registered);
+        window = CreateMainWindow(app.instance, L"ZRXTESTCLASS1", L"Zorix", {20, 20, 900, 600});
+        ASSERT_NE(window, nullptr);
+        ::ShowWindow(window, SW_SHOW);
+        ::UpdateWindow(window);
+    }
+    void TearDown() override
+    {
+        if (::IsWindow(window))
+            ::DestroyWindow(window);
+        Pump();
+        SetFileUpdateBody(nullptr);
+        SetMonitorBody(nullptr);
+        LoopHooks().fileIdle = {};
+        CloseLocks();
+    }
+    bool IniWritten() { return test::FileExists(App().instanceSettings); }
+
+    test::TempDir dir{L"mainwindow"};
+    HWND window = nullptr;
+};
+
+TEST_F(MainWindowGuiTest, StatusBarHasFivePartsWithTheirRightEdges)
+{
+    ShowMainWindowContents(window);
+    HWND status = MainStatusBar();
+    ASSERT_NE(status, nullptr);
+    EXPECT_EQ(::GetDlgCtrlID(status), 900);
+    int edges[8] = {};
+    ASSERT_EQ(::SendMessageW(status, SB_GETPARTS, 8, reinterpret_cast<LPARAM>(edges)), 5);
+    EXPECT_EQ(std::vector<int>(edges, edges + 5), (std::vector<int>{300, 500, 1000, 1100, 1200}));
+    // Every part is drawn by the window.
+    for (WPARAM part = 0; part < 5; ++part)
+        EXPECT_TRUE(HIWORD(::SendMessageW(status, SB_GETTEXTLENGTHW, part, 0)) & SBT_OWNERDRAW) << part;
+
+    // The panes sit between the bars, status bar at the bottom.
+    RECT client{}, bar{}, panes{};
+    ::GetClientRect(window, &client);
+    ::GetWindowRect(status, &bar);
+    ::GetWindowRect(MainPaneContainer(), &panes);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&bar), 2);
+    ::MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&panes), 2);
+    EXPECT_EQ(bar.bottom, client.bottom);
+    EXPECT_EQ(panes.left, 1);
+    EXPECT_EQ(panes.right, client.right - 1);
+    EXPECT_EQ(panes.bottom, bar.top);
+
+    SetStatusCounts(3, 12);
+    SetStatusAttributes(0x21);
+    EXPECT_EQ(StatusPartText(1), L"3  12  ");
+    EXPECT_EQ(StatusPartText(3), L"RA");
+    PumpFor(200);
+    test::SaveScreenshot(L"mainwindow-inprocess");
+}
+
+TEST_F(MainWindowGuiTest, ClosingStopsTheThreadsQuicklyBeforeTheSettingsAreWritten)
+{
+    ShowMainWindowContents(window);
+    std::atomic<int> endedAfterWrite{0}, ended{0};
+    std::atomic<ULONGLONG> lastEnd{0};
+    SetFileUpdateBody([&](std::atomic<LONG>& stop) {
+        while (!stop.exchange(0))
+            ::Sleep(5);
+        ++ended;
+        lastEnd = ::GetTickCount64();
+        endedAfterWrite += IniWritten();
+    });
+    SetMonitorBody([&](std::atomic<LONG>& stop, std::vector<BYTE>&) {
+        while (!stop.exchange(0))
+            ::Sleep(5);
+        ++ended;
+        lastEnd = ::GetTickCount64();
+        endedAfterWrite += IniWritten();
+    });
+    // The main loop notes at every turn whether the settings are already written.
+    std::atomic<ULONGLONG> lastTurn{0};
+    std::atomic<int> turnsAfterWrite{0};
+    LoopHooks().fileIdle.hasWork = [&] {
+        lastTurn = ::GetTickCount64();
+        turnsAfterWrite += IniWritten();
+        return false;
+    };
+    LoopHooks().fileIdle.step = [] { return false; };
+    ASSERT_EQ(StartBackgroundThreads(), 3);
+    PumpFor(300);
+    ASSERT_FALSE(IniWritten());
+
+    // Counted from the start of the destroy handler: without a window manager Wine spends about
+    // two seconds hiding a top-level window before the handler runs.
+    std::atomic<ULONGLONG> start{0};
+    WindowHooks().stopMonitoring = [&] { start = ::GetTickCount64(); };
+    ::SendMessageW(window, WM_CLOSE, 0, 0);
+    WindowHooks().stopMonitoring = nullptr;
+    EXPECT_FALSE(::IsWindow(window));
+    // The main loop ends within one turn of its last one; the other two ended before it.
+    EXPECT_LT(lastEnd - start, 1000u);
+    EXPECT_LT(lastTurn + kInactiveTurnMs - start, 1000u);
+    EXPECT_EQ(RunningBackgroundThreads(), 0);
+    EXPECT_EQ(ended, 2);
+    EXPECT_EQ(endedAfterWrite, 0);
+    EXPECT_EQ(turnsAfterWrite, 0);
+    EXPECT_TRUE(IniWritten());
+    // The threads stay down even if startup still tries to start them.
+    EXPECT_EQ(StartBackgroundThreads(), 0);
+}
+
+TEST_F(MainWindowGuiTest, CloseDuringAPumpingOperationWaitsForItsEnd)
+{
+    ShowMainWindowContents(window);
+    std::atomic<LONG> abort{0};
+    {
+        PumpingOperation listing(&abort);
+        ::PostMessageW(window, WM_CLOSE, 0, 0);
+        for (int step = 0; step < 20 && !abort; ++step)
+            PumpFor(10);  // the operation keeps pumping between its steps
+        EXPECT_EQ(abort.load(), 1);
+        EXPECT_TRUE(::IsWindow(window));
+    }
+    PumpFor(50);
+    EXPECT_FALSE(::IsWindow(window));
+}
+
+TEST_F(MainWindowGuiTest, CloseDuringStartupWaitsUntilStartupIsDone)
+{
+    ::PostMessageW(window, WM_CLOSE, 0, 0);
+    PumpFor(50);
+    EXPECT_TRUE(::IsWindow(window));
+    EXPECT_TRUE(MainWindowShowsStartupScreen());
+    ShowMainWindowContents(window);
+    PumpFor(50);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_EQ(StartBackgroundThreads(), 0);
+}
+
+} // namespace
+} // namespace zrx

@@ -1,0 +1,19 @@
+#pragma once
+// Mouse-wheel input goes to the pane under the cursor, not to the one with the focus.
+#include <windows.h>
+
+namespace zrx {
+
+// The pane a wheel message at a screen point goes to, or null.
+HWND WheelTarget(HWND atPoint, HWND folderTree, HWND fileList);
+
+// A raw mouse report becomes a wheel message only while the main window is not in the
+// foreground, the report has the wheel flag, "inteliscroll" is on and the cursor is inside the
+// main window.
+constexpr USHORT kRawWheelFlag = 0x400;
+bool RawWheelApplies(bool mainIsForeground, USHORT buttonFlags, bool inteliscroll, POINT cursor, RECT mainRect);
+// The wheel message built from a raw report: delta in the high word of wParam, point in lParam.
+WPARAM RawWheelWParam(USHORT buttonData);
+LPARAM RawWheelLParam(POINT cursor);
+
+} // namespace zrx
