@@ -1,0 +1,36 @@
+#include "zrx/core/WheelForwarding.h"
+
+#include <gtest/gtest.h>
+
+namespace zrx {
+namespace {
+
+TEST(WheelForwardingTest, GoesToThePaneUnderTheCursor)
+{
+    HWND tree = reinterpret_cast<HWND>(0x10), list = reinterpret_cast<HWND>(0x20), other = reinterpret_cast<HWND>(0x30);
+    EXPECT_EQ(WheelTarget(tree, tree, list), tree);
+    EXPECT_EQ(WheelTarget(list, tree, list), list);
+    EXPECT_EQ(WheelTarget(other, tree, list), nullptr);
+    EXPECT_EQ(WheelTarget(nullptr, nullptr, list), nullptr);  // no tree yet: a null point is no match
+}
+
+TEST(WheelForwardingTest, RawReportsCountOnlyForAnInactiveWindowWithInteliscroll)
+{
+    RECT main{100, 100, 500, 400};
+    POINT inside{200, 200}, outside{50, 50};
+    const struct { bool foreground; USHORT flags; bool inteliscroll; POINT cursor; bool applies; } cases[] = {
+        {false, kRawWheelFlag, true, inside, true},
+        {true, kRawWheelFlag, true, inside, false},
+        {false, 0x1, true, inside, false},
+        {false, kRawWheelFlag | 0x1, true, inside, true},
+        {false, kRawWheelFlag, false, inside, false},
+        {false, kRawWheelFlag, true, outside, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RawWheelApplies(c.foreground, c.flags, c.inteliscroll, c.cursor, main), c.applies);
+    EXPECT_EQ(HIWORD(RawWheelWParam(static_cast<USHORT>(-120))), 0xFF88);
+    EXPECT_EQ(RawWheelLParam(POINT{-5, 7}), MAKELPARAM(-5, 7));
+}
+
+} // namespace
+} // namespace zrx
