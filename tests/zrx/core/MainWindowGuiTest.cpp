@@ -5,7 +5,9 @@
 #include "zrx/core/MainLoop.h"
 #include "zrx/core/MainWindow.h"
 #include "zrx/core/MainWindowHooks.h"
+#include "zrx/core/PaneContainer.h"
 #include "zrx/core/PumpingOperation.h"
+#include "zrx/core/Scaler.h"
 #include "zrx/core/Settings.h"
 #include "zrx/core/StatusBar.h"
 
@@ -184,6 +186,45 @@ TEST_F(MainWindowGuiTest, CloseDuringStartupWaitsUntilStartupIsDone)
     PumpFor(50);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_EQ(StartBackgroundThreads(), 0);
+}
+
+TEST_F(MainWindowGuiTest, MaximisedCloseKeepsThePreviousPlacementButWritesTheViewValues)
+{
+    ShowMainWindowContents(window);
+    ::ShowWindow(window, SW_MAXIMIZE);
+    ::DestroyWindow(window);
+    EXPECT_FALSE(IniWritten());
+    wchar_t value[32] = {};
+    ::GetPrivateProfileStringW(L"FILE", L"viewitem", L"", value, 32, App().paths.globalSettings.c_str());
+    EXPECT_STREQ(value, L"0x0000000F");
+}
+
+TEST_F(MainWindowGuiTest, ScalerDragStopsAtThirtyTwoAndRelaysTheColumns)
+{
+    ShowMainWindowContents(window);
+    HWND scaler = PaneScaler();
+    ASSERT_NE(scaler, nullptr);
+    EXPECT_FALSE(::IsWindowEnabled(scaler));  // created disabled
+    ::EnableWindow(scaler, TRUE);
+    std::vector<int> relaid;
+    SetScalerHooks({nullptr, [&](int width) { relaid.push_back(width); }, nullptr, nullptr});
+    const int marker = ScalerValue();
+    ::SendMessageW(scaler, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(marker + 3, 4));
+    EXPECT_TRUE(ScalerDragging());
+    ::SendMessageW(scaler, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 4));
+    ::SendMessageW(scaler, WM_LBUTTONUP, 0, MAKELPARAM(5, 4));
+    EXPECT_FALSE(ScalerDragging());
+    EXPECT_EQ(ScalerValue(), 32);
+    EXPECT_EQ(relaid, std::vector<int>{32});
+    // A press away from the marker does not start a drag.
+    ::SendMessageW(scaler, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(32 + 20, 4));
+    EXPECT_FALSE(ScalerDragging());
+    SetScalerHooks({});
+    ::DestroyWindow(window);
+    // The new position is what the instance file keeps.
+    wchar_t value[32] = {};
+    ::GetPrivateProfileStringW(L"WINDOW", L"scaler", L"", value, 32, App().instanceSettings.c_str());
+    EXPECT_STREQ(value, L"32");
 }
 
 } // namespace
