@@ -91,12 +91,13 @@ TEST_F(LocksTest, AbandonedMutexCountsAsObtained)
 TEST_F(LocksTest, LongHoldShowsOneDiagnosticNamingLockAndWaiter)
 {
     LockRecord& lock = MutexSlot(LOCK_FILE_IDLE);
+    SetLockWaitStep(100);
     std::atomic<bool> held{false};
     // Held for about four wait steps: the diagnostic comes after the third failed step only.
     std::thread holder([&] {
         LockObject(lock, L"FILE_SetIdle");
         held = true;
-        ::Sleep(40 * 4 + 20);
+        ::Sleep(100 * 4 + 50);
         UnlockObject(lock, L"FILE_SetIdle");
     });
     while (!held)

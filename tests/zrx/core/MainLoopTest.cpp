@@ -206,5 +206,45 @@ TEST(MainLoopThreadTest, StopFlagEndsTheThreadAndIsCleared)
     ::CloseHandle(thread);
 }
 
+TEST(MainLoopThreadTest, IdleStepWaitingForAHeldLockShowsTheDiagnosticOnce)
+{
+    CreateLocks();
+    SetLockWaitStep(100);
+    std::atomic<int> shown{0};
+    std::wstring name, label;
+    SetLockDiagnostic([&](const wchar_t* n, const wchar_t* l) {
+        name = n;
+        label = l;
+        ++shown;
+    });
+    std::atomic<int> steps{0};
+    LoopHooks().fileIdle.hasWork = [] { return true; };
+    LoopHooks().fileIdle.step = [&] {
+        ++steps;
+        return false;
+    };
+    ResetLoopEnvironment();
+    MainLoopStopFlag() = 0;
+    // This thread stands for the user interface thread holding "FileIdle" for about four steps.
+    LockObject(MutexSlot(LOCK_FILE_IDLE), L"FILE_SetIdle");
+    HANDLE thread = ::CreateThread(nullptr, 0, ZRX_MainThreadLoop, nullptr, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    ::Sleep(100 * 4 + 50);  // the diagnostic comes at 300 ms, the next one would at 600
+    EXPECT_EQ(steps.load(), 0);
+    UnlockObject(MutexSlot(LOCK_FILE_IDLE), L"FILE_SetIdle");
+    ::Sleep(250);
+    MainLoopStopFlag() = 1;
+    EXPECT_EQ(::WaitForSingleObject(thread, 2000), WAIT_OBJECT_0);
+    ::CloseHandle(thread);
+    EXPECT_EQ(shown.load(), 1);
+    EXPECT_EQ(name, L"FileIdle");
+    EXPECT_EQ(label, L"FILE_Idle");
+    EXPECT_GT(steps.load(), 0);
+    LoopHooks().fileIdle = {};
+    SetLockDiagnostic(nullptr);
+    SetLockWaitStep(1000);
+    CloseLocks();
+}
+
 } // namespace
 } // namespace zrx
