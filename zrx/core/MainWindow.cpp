@@ -334,6 +334,11 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_CLOSE:
         RequestMainWindowClose(window);
         return 0;
+    case WM_ENDSESSION:
+        // The system ends the process after this returns: save through the normal destroy.
+        if (wParam && !PumpingOperationRunning())
+            ::DestroyWindow(window);
+        return 0;
     case WM_SETCURSOR:
         if (ApplyWaitCursor())
             return TRUE;

@@ -199,6 +199,16 @@ TEST_F(MainWindowGuiTest, MaximisedCloseKeepsThePreviousPlacementButWritesTheVie
     EXPECT_STREQ(value, L"0x0000000F");
 }
 
+TEST_F(MainWindowGuiTest, SystemShutdownSavesLikeAClose)
+{
+    ShowMainWindowContents(window);
+    ::SendMessageW(window, WM_ENDSESSION, FALSE, 0);  // cancelled shutdown: nothing happens
+    EXPECT_TRUE(::IsWindow(window));
+    ::SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+    EXPECT_FALSE(::IsWindow(window));
+    EXPECT_TRUE(IniWritten());
+}
+
 TEST_F(MainWindowGuiTest, ScalerDragStopsAtThirtyTwoAndRelaysTheColumns)
 {
     ShowMainWindowContents(window);
