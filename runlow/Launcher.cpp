@@ -19,7 +19,7 @@ std::wstring ValueOf(const Option* option) { return option ? Wide(option->value)
 
 const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
-DWORD ShellExecute(const SystemCalls& calls, const wchar_t* verb, const std::wstring& file,
+DWORD StartThroughShell(const SystemCalls& calls, const wchar_t* verb, const std::wstring& file,
     const std::wstring& parameters, const std::wstring& folder, int show)
 {
     SHELLEXECUTEINFOW info{};
@@ -91,8 +91,8 @@ LaunchResult Launch(const OptionTable& options, const SystemCalls& calls)
     result.program = file;
     if (mode == Mode::RunAs) {
         // runas.exe takes no folder, and the parameters are not passed on.
-        result.error = ShellExecute(calls, nullptr, L"runas", Wide(RunAsParameters(Utf16(file))),
-            std::wstring(), SW_HIDE);
+        result.error = StartThroughShell(calls, nullptr, L"runas",
+            Wide(RunAsParameters(Utf16(file))), std::wstring(), SW_HIDE);
         return result;
     }
 
@@ -109,7 +109,7 @@ LaunchResult Launch(const OptionTable& options, const SystemCalls& calls)
         return result;
     }
     std::wstring verb = ValueOf(options.Find(u"V"));
-    result.error = ShellExecute(calls, OrNull(verb), file, parameters, folder, show);
+    result.error = StartThroughShell(calls, OrNull(verb), file, parameters, folder, show);
     return result;
 }
 
