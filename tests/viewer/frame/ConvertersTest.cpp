@@ -87,6 +87,7 @@ TEST(ConverterList, StartsWithAsciiAndLoadsTheShippedModules)
     list.Unload();
     EXPECT_EQ(list.Entries().size(), 1u);
     EXPECT_EQ(first->module, nullptr);
+    EXPECT_EQ(::GetModuleHandleW(ModulePath(L"CV_JIS_50220.dll").c_str()), nullptr);
 }
 
 TEST(ConverterList, LeavesOutFilesThatAreNotModules)
@@ -112,6 +113,9 @@ TEST(ConverterList, LeavesOutFilesThatAreNotModules)
     ASSERT_EQ(list.Entries().size(), 2u);
     EXPECT_STREQ(list.Entries()[1].name, L"Copy");
     EXPECT_EQ(list.Entries()[1].codePage, 932);
+    // Modules left out are not kept loaded.
+    for (const wchar_t* file : {L"CV_Refuses_1.dll", L"CV_NoEntry_2.dll"})
+        EXPECT_EQ(::GetModuleHandleW((folder + file).c_str()), nullptr) << Narrow(file);
     list.Unload(); // before the folder goes
 }
 
