@@ -150,6 +150,36 @@ void ZrxProcess::Resume()
         ::ResumeThread(m_thread.get());
 }
 
+namespace {
+
+// Copies a folder of the laid-out program, leaving out settings files a run left there.
+void CopyTree(const std::wstring& from, const std::wstring& to)
+{
+    ::CreateDirectoryW(to.c_str(), nullptr);
+    WIN32_FIND_DATAW data;
+    UniqueFind find(::FindFirstFileW((from + L"*").c_str(), &data));
+    if (!find)
+        return;
+    do {
+        std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            CopyTree(from + name + L"\\", to + name + L"\\");
+        else if (name.size() < 4 || _wcsicmp(name.c_str() + name.size() - 4, L".ini") != 0 || from != test::DistDir())
+            ::CopyFileW((from + name).c_str(), (to + name).c_str(), FALSE);
+    } while (::FindNextFileW(find.get(), &data));
+}
+
+} // namespace
+
+std::wstring CopyProgramFolderInto(const std::wstring& folder)
+{
+    CopyTree(test::DistDir(), folder);
+    std::wstring program = folder + L"ZRX.exe";
+    return ::GetFileAttributesW(program.c_str()) == INVALID_FILE_ATTRIBUTES ? std::wstring() : program;
+}
+
 std::wstring CopyProgramInto(const std::wstring& folder)
 {
     std::wstring target = folder + L"ZRX.exe";

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/WinHandles.h"
+#include "testkit/UiStateDriver.h"
 
 namespace zrx::e2e {
 
@@ -29,6 +30,8 @@ public:
     RECT Rect() const;
 
     void PostCommand(int commandId) const;
+    // The status line and menu states as the program reports them.
+    test::UiState QueryUiState() const { return test::QueryUiState(m_window); }
     // Posts WM_CLOSE and waits for the process to end; answers whether it ended in time.
     bool Close(DWORD timeoutMs = 20000);
     bool WaitForExit(DWORD timeoutMs);
@@ -50,5 +53,7 @@ private:
 
 // Copies the laid-out ZRX.exe (only the program file) into `folder`; answers the copy's path.
 std::wstring CopyProgramInto(const std::wstring& folder);
+// Copies the whole laid-out program folder (without the settings files of earlier runs).
+std::wstring CopyProgramFolderInto(const std::wstring& folder);
 
 } // namespace zrx::e2e

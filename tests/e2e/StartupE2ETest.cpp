@@ -151,7 +151,8 @@ TEST(Startup, SurvivesMissingEmptyAndBrokenSettingsFiles)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir dir(L"broken");
-        std::wstring program = zrx::e2e::CopyProgramInto(dir.path());
+        std::wstring program = zrx::e2e::CopyProgramFolderInto(dir.path());
+        ASSERT_FALSE(program.empty());
         auto write = [&](const wchar_t* name, const std::string& content) {
             if (content == "<empty>")
                 zrx::test::WriteFileBytes(dir / name, std::string());
@@ -183,6 +184,36 @@ TEST(Startup, StartupScreenIsPhotographed)
     EXPECT_TRUE(saved);
     EXPECT_TRUE(zrx.WaitUntilRunning());
     EXPECT_TRUE(zrx.Close());
+}
+
+} // namespace
+
+namespace {
+
+TEST(Startup, TheRunningProgramReportsItsStatusLineAndMenu)
+{
+    TempDir dir(L"state");
+    std::wstring program = zrx::e2e::CopyProgramInto(dir.path());
+    ZrxProcess zrx;
+    ASSERT_TRUE(zrx.Start(program) && zrx.WaitUntilRunning());
+    zrx::test::UiState state = zrx.QueryUiState();
+    ASSERT_TRUE(state.ok);
+    EXPECT_EQ(state.parts, L"300,500,1000,1100,1200");
+    // The default view values: every column but attributes; locked, system and hidden shown.
+    EXPECT_TRUE(state.Checked(1411));
+    EXPECT_TRUE(state.Checked(1414));
+    EXPECT_FALSE(state.Checked(1415));
+    EXPECT_TRUE(state.Checked(1421));
+    EXPECT_TRUE(state.Checked(1423));
+    EXPECT_TRUE(state.Enabled(1140));
+
+    zrx.PostCommand(1411);
+    ::Sleep(300);
+    EXPECT_FALSE(zrx.QueryUiState().Checked(1411));
+    EXPECT_TRUE(zrx.Close());
+    wchar_t text[32] = {};
+    ::GetPrivateProfileStringW(L"FILE", L"viewitem", L"", text, 32, (dir / L"ZRX.ini").c_str());
+    EXPECT_STREQ(text, L"0x0000000E");
 }
 
 } // namespace

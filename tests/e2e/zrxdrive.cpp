@@ -1,6 +1,6 @@
 // zrxdrive: starts ZRX.exe and drives it, for scripts.
 //   zrxdrive <ZRX.exe> [--args "<command line>"] [--command <id>]... [--wait <ms>]
-//            [--screenshot <file.png>] [--close]
+//            [--screenshot <file.png>] [--state] [--close]
 // Prints the main window's title and rectangle once startup has finished.
 #include <cstdio>
 #include <string>
@@ -35,6 +35,8 @@ int wmain(int argc, wchar_t** argv)
             ::Sleep(static_cast<DWORD>(_wtoi(argv[++i])));
         else if (option == L"--screenshot" && i + 1 < argc)
             std::wprintf(L"screenshot=%ls\n", zrx::test::SaveScreenToPng(argv[++i]) ? L"saved" : L"failed");
+        else if (option == L"--state")
+            std::wprintf(L"%ls\n", zrx.QueryUiState().raw.c_str());
         else if (option == L"--close")
             close = true;
     }

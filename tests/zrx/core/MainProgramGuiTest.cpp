@@ -1,5 +1,5 @@
 // The real ZRX.exe, copied into a scratch folder and driven from outside through its window.
-#include "support/UiStateDriver.h"
+#include "testkit/UiStateDriver.h"
 
 #include "testkit/TestKit.h"
 

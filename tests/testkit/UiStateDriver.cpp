@@ -1,4 +1,4 @@
-#include "UiStateDriver.h"
+#include "testkit/UiStateDriver.h"
 
 #include <sstream>
 
