@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "zrx/browse/ImageSet.h"
+#include "zrx/browse/ImageSetMenuBitmap.h"
 
 namespace zrx {
 
@@ -23,13 +24,7 @@ UniqueImageList MakeGreyImageList(HIMAGELIST list)
     UniqueImageList grey(::ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, count, kStripGrow));
     if (!grey)
         return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDown32BitInfo(width, height);
     // The key colour marks what the list leaves transparent; it is not a grey, so no converted
     // pixel can take it by accident.
     const uint32_t key = 0x0000FF;  // blue as DIB pixel

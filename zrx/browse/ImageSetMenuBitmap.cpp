@@ -2,6 +2,18 @@
 
 namespace zrx {
 
+BITMAPINFO TopDown32BitInfo(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 void KeyColorToAlpha(uint32_t* pixels, size_t count, uint32_t keyRgb)
 {
     keyRgb &= 0xFFFFFF;
@@ -16,13 +28,7 @@ UniqueBitmap MakeMenuBitmap(HIMAGELIST list, int index, COLORREF transparent)
     int width = 0, height = 0;
     if (!list || index < 0 || index >= ::ImageList_GetImageCount(list) || !::ImageList_GetIconSize(list, &width, &height))
         return {};
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = TopDown32BitInfo(width, height);
     void* bits = nullptr;
     UniqueBitmap bitmap(::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     UniqueMemoryDC dc(::CreateCompatibleDC(nullptr));

@@ -10,6 +10,9 @@
 
 namespace zrx {
 
+// The header of a 32-bit top-down DIB of that size, whose pixels can be read and written in place.
+BITMAPINFO TopDown32BitInfo(int width, int height);
+
 // Pixels are 0xAARRGGBB as a 32-bit top-down DIB holds them. Pixels equal to `key` (0xRRGGBB)
 // become 0 (transparent, premultiplied), all others get alpha 255.
 void KeyColorToAlpha(uint32_t* pixels, size_t count, uint32_t keyRgb);
