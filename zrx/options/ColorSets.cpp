@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "common/UiContext.h"
 #include "common/WinHandles.h"
 #include "zrx/options/ColorTable.h"
 
@@ -20,6 +21,12 @@ std::wstring WithSlash(std::wstring folder)
     if (!folder.empty() && folder.back() != L'\\')
         folder += L'\\';
     return folder;
+}
+
+// The dialog kit marks selections in entry 15; it holds its own copy of that colour.
+void TellDialogKit()
+{
+    Ui().selectionColour = AppColors().Color(kColorSelectBack);
 }
 
 } // namespace
@@ -77,6 +84,7 @@ void LoadColorSetChoice(int choice, const std::vector<std::wstring>& names, cons
 void ApplyColourRecord(const ColorRecord& record)
 {
     AppColors().Apply(record);
+    TellDialogKit();
 }
 
 std::wstring LoadColors(const std::wstring& globalIni, const std::wstring& colorSetFolder)
@@ -93,6 +101,7 @@ uint32_t SaveAndApplyColours(const std::wstring& globalIni, const ColorRecord& r
 {
     WriteColorRecord(globalIni, record);
     uint32_t changed = AppColors().ApplyChanged(record);
+    TellDialogKit();
     ::WritePrivateProfileStringW(L"COLOR", L"colorset", colorSetName.c_str(), globalIni.c_str());
     return changed;
 }

@@ -32,7 +32,7 @@ void LoadColorSetChoice(int choice, const std::vector<std::wstring>& names, cons
                         const std::wstring& colorSetFolder, ColorRecord& record);
 
 // Takes the record as the program's current colours (every entry set again, cached objects
-// dropped) and computes the derived colours.
+// dropped) and computes the derived colours. The dialog kit's selection colour follows entry 15.
 void ApplyColourRecord(const ColorRecord& record);
 
 // Startup: reads "colorset", loads the built-in defaults overlaid by the colour source into
@@ -41,8 +41,9 @@ std::wstring LoadColors(const std::wstring& globalIni, const std::wstring& color
 
 // OK on the colour page: writes the record into the global settings file, takes it as the
 // current one (changed entries drop their cached objects), recomputes the derived colours and
-// writes `colorSetName` as "colorset". Returns the mask of entries whose colour changed; the
-// caller hands colours 0, 2, 4/7 and 8 to the panes and repaints them.
+// writes `colorSetName` as "colorset"; the dialog kit's selection colour follows entry 15.
+// Returns the mask of entries whose colour changed; the caller hands colours 0, 2, 4/7 and 8
+// to the panes and repaints them.
 uint32_t SaveAndApplyColours(const std::wstring& globalIni, const ColorRecord& record,
                             const std::wstring& colorSetName);
 

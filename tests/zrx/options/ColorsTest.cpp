@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "common/ColorText.h"
+#include "common/UiContext.h"
 #include "testkit/TestKit.h"
 #include "zrx/options/ColorSets.h"
 #include "zrx/options/ColorTable.h"
@@ -176,6 +177,21 @@ TEST(ColorSets, SaveWritesTheSetsColoursAndName)
     read.colors.fill(0x123456);
     zrx::LoadColourRecord(global, read);
     EXPECT_EQ(read, record);
+}
+
+// Dialogs opened after the colours change mark their selections in the new entry 15.
+TEST(ColorSets, DialogKitSelectionFollowsEntry15)
+{
+    zrx::test::TempDir dir(L"select");
+    ColorRecord record = zrx::DefaultColorRecord();
+    record.colors[zrx::kColorSelectBack] = zrx::MakeColor(1, 2, 3);
+    zrx::ApplyColourRecord(record);
+    EXPECT_EQ(zrx::Ui().selectionColour, zrx::MakeColor(1, 2, 3));
+    record.colors[zrx::kColorSelectBack] = zrx::MakeColor(200, 100, 50);
+    zrx::SaveAndApplyColours(dir / L"ZRX.ini", record, L"");
+    EXPECT_EQ(zrx::EditLookColours(false).selectedBackground, zrx::MakeColor(200, 100, 50));
+    EXPECT_EQ(zrx::ComboLookColours().selectedBackground, zrx::MakeColor(200, 100, 50));
+    zrx::ApplyColourRecord(zrx::DefaultColorRecord());
 }
 
 TEST(ColorTable, DerivesCutMarksFromEntries0And4)
