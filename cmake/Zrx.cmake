@@ -99,3 +99,19 @@ function(zrx_fuzz name)
   add_test(NAME ${name} COMMAND ${name} -max_total_time=${ZRX_FUZZ_SECONDS} -rss_limit_mb=2048 ${corpus})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
+
+# zrx_test_folder(name LIBS ...): every *Test.cpp of the calling folder makes the program <name>,
+# every *GuiTest.cpp a second one, <name-without-_tests>_gui_tests, that needs the display;
+# *.rc files and support/*.cpp go into both.
+function(zrx_test_folder name)
+  cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
+  file(GLOB unit CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(GLOB gui CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*GuiTest.cpp)
+  file(GLOB extra CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.rc ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  if(gui)
+    list(REMOVE_ITEM unit ${gui})
+    string(REGEX REPLACE "_tests$" "" stem ${name})
+    zrx_test(${stem}_gui_tests GUI SOURCES ${gui} ${extra} LIBS ${A_LIBS})
+  endif()
+  zrx_test(${name} SOURCES ${unit} ${extra} LIBS ${A_LIBS})
+endfunction()

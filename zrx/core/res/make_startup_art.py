@@ -2,11 +2,14 @@
 """Draws the program's own icon (resource 201) and the two 240x60 startup pictures (306, 307).
 
 Usage: make_startup_art.py <output folder>
-Writes ZRX.ico, startup_top.bmp and startup_bottom.bmp. Pure Python: no imaging library needed.
+Writes ZRX.ico, startup_top.bmp and startup_bottom.bmp with the drawing kit in art/paint.py.
 """
-import struct
-import sys
 import os
+import sys
+
+# The BMP and ICO writers and the canvas are the image set's own drawing kit.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', '..', 'art'))
+from paint import Canvas, bmp24, icon_file  # noqa: E402
 
 # A 5x7 block font for the few letters the pictures use.
 FONT = {
@@ -26,91 +29,36 @@ FONT = {
 }
 
 
-class Canvas:
-    def __init__(self, width, height, colour=(255, 255, 255, 255)):
-        self.width, self.height = width, height
-        self.pixels = [[colour for _ in range(width)] for _ in range(height)]
-
-    def put(self, x, y, colour):
-        if 0 <= x < self.width and 0 <= y < self.height:
-            self.pixels[y][x] = colour
-
-    def rect(self, x0, y0, x1, y1, colour):
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                self.put(x, y, colour)
-
-    def gradient(self, top, bottom):
-        for y in range(self.height):
-            t = y / max(1, self.height - 1)
-            c = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom))
-            for x in range(self.width):
-                self.pixels[y][x] = c + (255,)
-
-    def text(self, x, y, word, scale, colour, spacing=1):
-        for ch in word:
-            glyph = FONT[ch]
-            for gy, row in enumerate(glyph):
-                for gx, bit in enumerate(row):
-                    if bit == '1':
-                        self.rect(x + gx * scale, y + gy * scale, x + (gx + 1) * scale, y + (gy + 1) * scale, colour)
-            x += (5 + spacing) * scale
-        return x
-
-    @staticmethod
-    def text_width(word, scale, spacing=1):
-        return len(word) * (5 + spacing) * scale - spacing * scale
+def fill_rect(canvas, x0, y0, x1, y1, colour):
+    canvas.rect(x0, y0, x1 - x0, y1 - y0, colour)
 
 
-def bmp24(canvas):
-    row = (canvas.width * 3 + 3) & ~3
-    data = bytearray()
-    for y in range(canvas.height - 1, -1, -1):
-        line = bytearray()
-        for x in range(canvas.width):
-            r, g, b, _ = canvas.pixels[y][x]
-            line += bytes((b, g, r))
-        line += b'\0' * (row - len(line))
-        data += line
-    header = struct.pack('<IiiHHIIiiII', 40, canvas.width, canvas.height, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    return b'BM' + struct.pack('<IHHI', 14 + len(header) + len(data), 0, 0, 14 + len(header)) + header + data
+def gradient(canvas, top, bottom):
+    for y in range(canvas.h):
+        t = y / max(1, canvas.h - 1)
+        c = tuple(int(a + (b - a) * t) for a, b in zip(top, bottom)) + (255,)
+        for x in range(canvas.w):
+            canvas.put(x, y, c)
 
 
-def icon_image(canvas):
-    # 32-bit DIB with an AND mask (all visible where alpha > 0).
-    xor = bytearray()
-    for y in range(canvas.height - 1, -1, -1):
-        for x in range(canvas.width):
-            r, g, b, a = canvas.pixels[y][x]
-            xor += bytes((b, g, r, a))
-    mask_row = ((canvas.width + 31) // 32) * 4
-    mask = bytearray()
-    for y in range(canvas.height - 1, -1, -1):
-        bits = bytearray(mask_row)
-        for x in range(canvas.width):
-            if canvas.pixels[y][x][3] == 0:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    header = struct.pack('<IiiHHIIiiII', 40, canvas.width, canvas.height * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    return header + xor + mask
+def draw_text(canvas, x, y, word, scale, colour, spacing=1):
+    for ch in word:
+        for gy, row in enumerate(FONT[ch]):
+            for gx, bit in enumerate(row):
+                if bit == '1':
+                    fill_rect(canvas, x + gx * scale, y + gy * scale, x + (gx + 1) * scale, y + (gy + 1) * scale, colour)
+        x += (5 + spacing) * scale
 
 
-def ico(canvases):
-    images = [icon_image(c) for c in canvases]
-    out = struct.pack('<HHH', 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for c, img in zip(canvases, images):
-        out += struct.pack('<BBBBHHII', c.width % 256, c.height % 256, 0, 0, 1, 32, len(img), offset)
-        offset += len(img)
-    return out + b''.join(images)
+def text_width(word, scale, spacing=1):
+    return len(word) * (5 + spacing) * scale - spacing * scale
 
 
 def app_icon(size):
-    clear = (0, 0, 0, 0)
-    c = Canvas(size, size, clear)
+    c = Canvas(size, size)
     s = size / 32.0
     def R(x0, y0, x1, y1, col):
-        c.rect(int(x0 * s), int(y0 * s), max(int(x1 * s), int(x0 * s) + 1), max(int(y1 * s), int(y0 * s) + 1), col)
+        fill_rect(c, int(x0 * s), int(y0 * s), max(int(x1 * s), int(x0 * s) + 1), max(int(y1 * s), int(y0 * s) + 1), col)
     dark = (120, 80, 10, 255)
     R(2, 6, 14, 10, (230, 170, 40, 255))          # folder tab
     R(2, 9, 30, 28, (250, 200, 70, 255))          # folder body
@@ -131,26 +79,27 @@ def main():
     out = sys.argv[1]
     os.makedirs(out, exist_ok=True)
     with open(os.path.join(out, 'ZRX.ico'), 'wb') as f:
-        f.write(ico([app_icon(32), app_icon(16)]))
+        f.write(icon_file([app_icon(32), app_icon(16)]))
 
+    key = (255, 0, 255)  # nothing is transparent in these pictures
     top = Canvas(240, 60)
-    top.gradient((20, 50, 120), (60, 110, 200))
+    gradient(top, (20, 50, 120), (60, 110, 200))
     word = 'ZORIX'
-    x = (240 - Canvas.text_width(word, 6)) // 2
-    top.text(x + 2, 11 + 2, word, 6, (10, 25, 60, 255))
-    top.text(x, 11, word, 6, (255, 220, 90, 255))
+    x = (240 - text_width(word, 6)) // 2
+    draw_text(top, x + 2, 11 + 2, word, 6, (10, 25, 60, 255))
+    draw_text(top, x, 11, word, 6, (255, 220, 90, 255))
     with open(os.path.join(out, 'startup_top.bmp'), 'wb') as f:
-        f.write(bmp24(top))
+        f.write(bmp24(top, key))
 
     bottom = Canvas(240, 60)
-    bottom.gradient((60, 110, 200), (235, 240, 250))
+    gradient(bottom, (60, 110, 200), (235, 240, 250))
     line = 'FILE MANAGER'
-    x = (240 - Canvas.text_width(line, 3)) // 2
-    bottom.text(x, 8, line, 3, (255, 255, 255, 255))
+    x = (240 - text_width(line, 3)) // 2
+    draw_text(bottom, x, 8, line, 3, (255, 255, 255, 255))
     for i in range(0, 240, 12):
-        bottom.rect(i, 52, i + 8, 55, (250, 200, 70, 255))
+        fill_rect(bottom, i, 52, i + 8, 55, (250, 200, 70, 255))
     with open(os.path.join(out, 'startup_bottom.bmp'), 'wb') as f:
-        f.write(bmp24(bottom))
+        f.write(bmp24(bottom, key))
 
 
 if __name__ == '__main__':
