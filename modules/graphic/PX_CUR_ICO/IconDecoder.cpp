@@ -48,6 +48,9 @@ bool DecodePngImage(std::span<const std::uint8_t> data, std::uint32_t size, cons
 // Info-header image; answers the bit count for the description, 0 when the entry fails.
 int DecodeDibImage(ByteReader& in, std::uint64_t start, bool cursor, std::uint32_t xorDib, Picture& out)
 {
+    // Checked first: a failed read would mark the shared reader and fail every later entry too.
+    if (!in.Has(start, kInfoHeaderBytes))
+        return 0;
     const std::int64_t width = in.I32(start + 4);
     const int bits = in.U16(start + 14);
     if (!in.ok() || !FitsPixelCap(width, width))

@@ -170,6 +170,20 @@ TEST(IconDecoder, CountPastTheDirectoryKeepsTheEntriesThatExist)
     EXPECT_EQ(decoded->pictures.size(), 1u);
 }
 
+TEST(IconDecoder, EntryWithACutOffHeaderIsSkippedAndTheNextOneStillDecodes)
+{
+    // Entry 0 points at the file's last four bytes: a header size of 40 and nothing after it.
+    std::vector<std::uint8_t> file = MakeIcon(1, {{3, {}}, {2, Dib32()}}, 2);
+    const std::uint32_t cut = static_cast<std::uint32_t>(file.size());
+    std::memcpy(file.data() + 6 + 12, &cut, 4);
+    file.insert(file.end(), {40, 0, 0, 0});
+    const std::optional<DecodedIcon> decoded = DecodeIcon(file, 0, FakePng(2, 2));
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->pictures.size(), 1u);
+    EXPECT_EQ(decoded->pictures[0].width, 2);
+    EXPECT_EQ(decoded->description, "32bit 2px");
+}
+
 TEST(IconDecoder, ReadsTheBitsPerPixelFromThePngHeader)
 {
     std::vector<std::uint8_t> header(26, 0);
