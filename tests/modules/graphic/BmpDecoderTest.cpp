@@ -85,6 +85,19 @@ TEST(BmpDecoder, BlackPaletteEntryZeroMakesItsPixelsTransparent)
     EXPECT_EQ(decoded->picture.pixels[0], PackPixel(1, 0, 0, 255));
 }
 
+TEST(BmpDecoder, ReservedPaletteBytesGiveAlphaAndKeepBlackEntryZero)
+{
+    BmpSpec s;
+    s.colorsUsed = 2;
+    s.palette = {0, 0, 0, 0, 10, 20, 30, 55};
+    s.pixels = {0, 1, 0, 0};
+    const std::optional<DecodedBmp> decoded = DecodeBmp(MakeBmp(s));
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(decoded->picture.transparent);
+    EXPECT_EQ(decoded->picture.pixels[0], PackPixel(0, 0, 0, 255)); // not cleared: the palette carries alpha
+    EXPECT_EQ(decoded->picture.pixels[1], PackPixel(10, 20, 30, 200)); // colour not premultiplied
+}
+
 TEST(BmpDecoder, ThirtyTwoBitAlphaIsPremultiplied)
 {
     BmpSpec s;
