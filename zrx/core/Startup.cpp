@@ -93,14 +93,13 @@ void WaitForStartupScreen(DWORD startTick)
     }
 }
 
+// What the dialog kit takes from the program; the main window joins once it exists.
 void PublishUiContext(const AppState& app)
 {
     UiContext& ui = Ui();
-    ui.mainWindow = app.mainWindow;
     ui.appName = kApplicationName;
     ui.normalFont = app.normalFont.get();
     ui.dialogFont = AppFonts().DialogFont();
-    ui.selectionColour = AppColors().Color(15);
     ui.dialogOpenDelay = Settings().dialogopendelay;
 }
 
@@ -178,6 +177,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     bool oleStarted = SUCCEEDED(::OleInitialize(nullptr));
     LoadOverlays(AppImageLists().main.get());
 
+    PublishUiContext(app);
     if (!RegisterMainWindowClass(instance, app.className)) {
         Teardown(oleStarted);
         return 0;
@@ -190,7 +190,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
         return 0;
     }
     app.mainWindow = window;
-    PublishUiContext(app);
+    Ui().mainWindow = window;
     ::ShowWindow(window, showCommand);
     ::UpdateWindow(window);
 
