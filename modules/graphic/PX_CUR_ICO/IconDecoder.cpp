@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "modules/graphic/common/BitmapSetComposer.h"
 #include "modules/graphic/common/ByteReader.h"
 #include "modules/graphic/common/DescriptionText.h"
 
@@ -138,8 +139,7 @@ std::optional<DecodedIcon> DecodeIcon(std::span<const std::uint8_t> file, std::u
     const std::uint32_t xorDib = ColorRefToDib(xorColor);
 
     DecodedIcon result;
-    std::int64_t compositeWidth = 0;
-    std::int64_t compositePixels = 0;
+    CompositeBudget composite;
     for (std::uint32_t i = 0; i < count; ++i) {
         const std::uint64_t at = kDirectoryStart + kEntryBytes * i;
         if (!in.Has(at, kEntryBytes))
@@ -166,11 +166,9 @@ std::optional<DecodedIcon> DecodeIcon(std::span<const std::uint8_t> file, std::u
         if (picture.pixels.empty())
             continue;
         // An image that would push the composite past the limits is left out.
-        if (compositeWidth + picture.width > kMaxPictureSide ||
-            compositePixels + std::int64_t{picture.width} * picture.height > kMaxPicturePixels)
+        if (!composite.Fits(picture.width, picture.height))
             continue;
-        compositeWidth += picture.width;
-        compositePixels += std::int64_t{picture.width} * picture.height;
+        composite.Add(picture.width, picture.height);
         picture.transparent = true;
 
         if (!result.description.empty())

@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "modules/graphic/PX_DDS/DdsBlocks.h"
+#include "modules/graphic/common/BitmapSetComposer.h"
 #include "modules/graphic/common/ByteReader.h"
 #include "modules/graphic/common/DescriptionText.h"
 
@@ -120,14 +121,12 @@ std::optional<DecodedDds> DecodeDds(std::span<const std::uint8_t> file)
     std::uint64_t position = header->dataOffset;
     std::uint32_t width = header->width;
     std::uint32_t height = header->height;
-    std::int64_t compositeWidth = 0;
-    std::int64_t compositePixels = 0;
+    CompositeBudget composite;
     for (std::uint64_t i = 0; i < count; ++i) {
         // Stop at the first picture that is empty, cut off, or would push the composite past
         // the limits; what was decoded before it is shown. The size check comes first, so the
         // byte count below cannot overflow.
-        if (!FitsPixelCap(width, height) || compositeWidth + width > kMaxPictureSide ||
-            compositePixels + std::int64_t{width} * height > kMaxPicturePixels)
+        if (!FitsPixelCap(width, height) || !composite.Fits(width, height))
             break;
         const std::uint64_t bytes = PictureBytes(*format, width, height);
         if (!in.Has(position, bytes))
@@ -136,8 +135,7 @@ std::optional<DecodedDds> DecodeDds(std::span<const std::uint8_t> file)
         if (!DecodePicture(*format, file.data() + position, width, height, picture))
             break;
         result.pictures.push_back(std::move(picture));
-        compositeWidth += width;
-        compositePixels += std::int64_t{width} * height;
+        composite.Add(width, height);
         position += bytes;
         if (mips) {
             width = std::max<std::uint32_t>(1, width / 2);

@@ -1,6 +1,7 @@
 #pragma once
 // The bitmap-set composer: several decoded pictures (mip levels, cube faces, icon sizes) laid
 // left to right on one canvas, bottom edges aligned. Portable: no windows.h.
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +21,26 @@ struct CompositeSize {
     std::int64_t height;
 };
 std::optional<CompositeSize> CompositeSizeOf(const std::vector<Picture>& pictures);
+
+// The composite's size while a decoder adds pictures one by one: side by side the pictures
+// take the sum of the widths times the tallest height, which may break the limits even when
+// each picture and the sum of their areas keep to them.
+class CompositeBudget {
+public:
+    bool Fits(std::int64_t width, std::int64_t height) const
+    {
+        return FitsPixelCap(m_width + width, std::max(m_height, height));
+    }
+    void Add(std::int64_t width, std::int64_t height)
+    {
+        m_width += width;
+        m_height = std::max(m_height, height);
+    }
+
+private:
+    std::int64_t m_width = 0;
+    std::int64_t m_height = 0;
+};
 
 // Composes the pictures over `background` (a COLORREF), replacing transparency by `mask`
 // (a COLORREF, or 0xFFFFFFFF to keep it). The blending picture is made when `buildBlend` is

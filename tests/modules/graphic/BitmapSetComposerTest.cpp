@@ -53,6 +53,15 @@ TEST(BitmapSetComposer, BlendPictureIsPremultipliedWithAlphaFromTransparency)
     EXPECT_EQ(set->blend->pixels[0], PackPixel(200 * 100 / 255, 100 * 100 / 255, 50 * 100 / 255, 100));
 }
 
+TEST(BitmapSetComposer, BudgetCountsTheCompositeNotTheSumOfAreas)
+{
+    CompositeBudget budget;
+    budget.Add(640, 65536);
+    EXPECT_TRUE(budget.Fits(384, 1));  // 1024 x 65536: the cap exactly
+    EXPECT_FALSE(budget.Fits(385, 1)); // a 385-pixel picture, yet one column too many
+    EXPECT_FALSE(budget.Fits(1, 65537));
+}
+
 TEST(BitmapSetComposer, RefusesEmptySetsAndCompositesPastTheLimits)
 {
     EXPECT_FALSE(ComposeBitmapSet({}, 0, kNone, false));

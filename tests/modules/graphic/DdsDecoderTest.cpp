@@ -6,6 +6,7 @@
 #include "GraphicFixtures.h"
 #include "modules/graphic/PX_DDS/DdsBlocks.h"
 #include "modules/graphic/PX_DDS/DdsDecoder.h"
+#include "modules/graphic/common/BitmapSetComposer.h"
 
 namespace zrx::graphic::dds {
 namespace {
@@ -185,6 +186,24 @@ TEST(DdsDecoder, MipCountIsCappedAtWhatTheSizeAllows)
     const std::optional<DecodedDds> decoded = DecodeDds(MakeDds(s));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pictures.size(), 3u);
+}
+
+TEST(DdsDecoder, LevelsStopWhereTheCompositeWouldPassThePixelCap)
+{
+    // Levels 640 x 65536, 320 x 32768 and 160 x 16384 cover fewer pixels than the cap, but
+    // side by side, 65536 rows high, the three would not fit: the first two are shown.
+    DdsSpec s;
+    s.width = 640;
+    s.height = 65536;
+    s.flags |= kFlagMipCount;
+    s.mips = 3;
+    s.pixelFlags = kPixelFourCC;
+    s.fourCC = kDxt1;
+    s.dataBytes = (160 * 16384 + 80 * 8192 + 40 * 4096) * 8;
+    const std::optional<DecodedDds> decoded = DecodeDds(MakeDds(s));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pictures.size(), 2u);
+    EXPECT_TRUE(CompositeSizeOf(decoded->pictures));
 }
 
 TEST(DdsDecoder, FileCutInALaterLevelShowsTheLevelsBefore)
