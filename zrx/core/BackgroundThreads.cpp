@@ -122,23 +122,4 @@ int RunningBackgroundThreads()
     return running;
 }
 
-DWORD WaitServingSentMessages(HANDLE handle, DWORD timeout)
-{
-    ULONGLONG start = ::GetTickCount64();
-    for (;;) {
-        DWORD left = INFINITE;
-        if (timeout != INFINITE) {
-            ULONGLONG spent = ::GetTickCount64() - start;
-            left = spent >= timeout ? 0 : static_cast<DWORD>(timeout - spent);
-        }
-        DWORD result = ::MsgWaitForMultipleObjectsEx(1, &handle, left, QS_SENDMESSAGE, 0);
-        if (result != WAIT_OBJECT_0 + 1)
-            return result;
-        MSG msg;
-        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        if (left == 0)
-            return WAIT_TIMEOUT;
-    }
-}
-
 } // namespace zrx

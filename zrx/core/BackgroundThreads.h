@@ -34,8 +34,4 @@ void UnblockBackgroundThreads();
 std::atomic<LONG>& FileUpdateStopFlag();
 std::atomic<LONG>& MonitorStopFlag();
 
-// Waits for a handle while serving sent messages (the waiting thread may be the target of a
-// SendMessage from the thread it waits for). Returns the wait result.
-DWORD WaitServingSentMessages(HANDLE handle, DWORD timeout);
-
 } // namespace zrx

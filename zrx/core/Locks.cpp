@@ -55,22 +55,7 @@ DWORD WaitStep(HANDLE handle, DWORD step)
 {
     if (::GetCurrentThreadId() != g_uiThread.load())
         return ::WaitForSingleObject(handle, step);
-    ULONGLONG start = ::GetTickCount64();
-    for (;;) {
-        ULONGLONG spent = ::GetTickCount64() - start;
-        DWORD left = spent >= step ? 0 : static_cast<DWORD>(step - spent);
-        DWORD result = ::MsgWaitForMultipleObjectsEx(1, &handle, left, QS_SENDMESSAGE, 0);
-        if (result == WAIT_OBJECT_0 + 1) {
-            MSG msg;
-            ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-            if (left == 0)
-                return WAIT_TIMEOUT;
-            continue;
-        }
-        if (result == WAIT_ABANDONED_0)
-            return WAIT_ABANDONED;
-        return result;
-    }
+    return WaitServingSentMessages(handle, step);
 }
 
 void ClearRecord(LockRecord& record)
@@ -94,6 +79,25 @@ void SetName(LockRecord& record, const wchar_t* name)
 std::wstring LockDiagnosticText(const wchar_t* lockName, const wchar_t* label)
 {
     return Format(L"Object Locking...\nHandle : %ls\nFunction : %ls", lockName, label ? label : L"");
+}
+
+DWORD WaitServingSentMessages(HANDLE handle, DWORD timeout)
+{
+    ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        DWORD left = INFINITE;
+        if (timeout != INFINITE) {
+            ULONGLONG spent = ::GetTickCount64() - start;
+            left = spent >= timeout ? 0 : static_cast<DWORD>(timeout - spent);
+        }
+        DWORD result = ::MsgWaitForMultipleObjectsEx(1, &handle, left, QS_SENDMESSAGE, 0);
+        if (result != WAIT_OBJECT_0 + 1)
+            return result;
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (left == 0)
+            return WAIT_TIMEOUT;
+    }
 }
 
 LockRecord& EventSlot(int index) { return g_events[index]; }

@@ -55,6 +55,10 @@ int UnlockObject(LockRecord& lock, const wchar_t* label);
 // Copy of the owner labels, for diagnostics and tests.
 std::list<std::wstring> OwnerLabels(const LockRecord& lock);
 
+// Waits for a handle while serving sent messages (the waiting thread may be the target of a
+// SendMessage from the thread it waits for). Returns the wait result.
+DWORD WaitServingSentMessages(HANDLE handle, DWORD timeout);
+
 // The thread whose lock waits must go on serving sent messages.
 void SetUserInterfaceThread(DWORD threadId);
 
