@@ -91,24 +91,30 @@ TEST_F(LocksTest, AbandonedMutexCountsAsObtained)
 TEST_F(LocksTest, LongHoldShowsOneDiagnosticNamingLockAndWaiter)
 {
     LockRecord& lock = MutexSlot(LOCK_FILE_IDLE);
-    SetLockWaitStep(100);
+    constexpr DWORD kStep = 200;
+    SetLockWaitStep(kStep);
     std::atomic<bool> held{false};
-    // Held for about four wait steps: the diagnostic comes after the third failed step only.
+    // Held for four and a half wait steps counted from when the waiter starts waiting (its label
+    // shows up): the diagnostic comes after the third failed step only, the next would after the
+    // sixth. Counting from the waiter's start keeps a slow machine from shifting the two apart.
     std::thread holder([&] {
         LockObject(lock, L"FILE_SetIdle");
         held = true;
-        ::Sleep(100 * 4 + 50);
+        ULONGLONG deadline = ::GetTickCount64() + 10000;
+        while (OwnerLabels(lock).size() < 2 && ::GetTickCount64() < deadline)
+            ::Sleep(1);
+        ::Sleep(kStep * 4 + kStep / 2);
         UnlockObject(lock, L"FILE_SetIdle");
     });
     while (!held)
         ::Sleep(1);
     WaitRecord wait;
-    EXPECT_EQ(LockObject(lock, L"FILE_Idle", &wait, 1000), 0);
+    EXPECT_EQ(LockObject(lock, L"FILE_Idle", &wait, 600), 0);
     holder.join();
     EXPECT_EQ(diagnostics, 1);
     EXPECT_EQ(lastName, L"FileIdle");
     EXPECT_EQ(lastLabel, L"FILE_Idle");
-    EXPECT_LT(wait.remaining, 1000u);
+    EXPECT_EQ(wait.remaining, 0u);  // 600 ms less four failed steps of 200 ms stops at 0
     EXPECT_EQ(LockDiagnosticText(lastName.c_str(), lastLabel.c_str()),
               L"Object Locking...\nHandle : FileIdle\nFunction : FILE_Idle");
     UnlockObject(lock, L"FILE_Idle");

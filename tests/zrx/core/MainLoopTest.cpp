@@ -209,7 +209,8 @@ TEST(MainLoopThreadTest, StopFlagEndsTheThreadAndIsCleared)
 TEST(MainLoopThreadTest, IdleStepWaitingForAHeldLockShowsTheDiagnosticOnce)
 {
     CreateLocks();
-    SetLockWaitStep(100);
+    constexpr DWORD kStep = 200;
+    SetLockWaitStep(kStep);
     std::atomic<int> shown{0};
     std::wstring name, label;
     SetLockDiagnostic([&](const wchar_t* n, const wchar_t* l) {
@@ -225,11 +226,15 @@ TEST(MainLoopThreadTest, IdleStepWaitingForAHeldLockShowsTheDiagnosticOnce)
     };
     ResetLoopEnvironment();
     MainLoopStopFlag() = 0;
-    // This thread stands for the user interface thread holding "FileIdle" for about four steps.
+    // This thread stands for the user interface thread holding "FileIdle" for four and a half
+    // steps from when the loop starts waiting (its label shows up), however late the thread starts.
     LockObject(MutexSlot(LOCK_FILE_IDLE), L"FILE_SetIdle");
     HANDLE thread = ::CreateThread(nullptr, 0, ZRX_MainThreadLoop, nullptr, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    ::Sleep(100 * 4 + 50);  // the diagnostic comes at 300 ms, the next one would at 600
+    ULONGLONG deadline = ::GetTickCount64() + 10000;
+    while (OwnerLabels(MutexSlot(LOCK_FILE_IDLE)).size() < 2 && ::GetTickCount64() < deadline)
+        ::Sleep(1);
+    ::Sleep(kStep * 4 + kStep / 2);  // the diagnostic comes after three steps, the next one would after six
     EXPECT_EQ(steps.load(), 0);
     UnlockObject(MutexSlot(LOCK_FILE_IDLE), L"FILE_SetIdle");
     ::Sleep(250);
