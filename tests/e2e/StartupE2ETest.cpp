@@ -208,8 +208,13 @@ TEST(Startup, TheRunningProgramReportsItsStatusLineAndMenu)
     EXPECT_TRUE(state.Enabled(1140));
 
     zrx.PostCommand(1411);
-    ::Sleep(300);
-    EXPECT_FALSE(zrx.QueryUiState().Checked(1411));
+    // A sent query overtakes a posted command: ask until the command has been carried out.
+    bool unchecked = false;
+    for (ULONGLONG end = ::GetTickCount64() + 10000; !unchecked && ::GetTickCount64() < end; ::Sleep(50)) {
+        zrx::test::UiState now = zrx.QueryUiState();
+        unchecked = now.ok && !now.Checked(1411);
+    }
+    EXPECT_TRUE(unchecked);
     EXPECT_TRUE(zrx.Close());
     wchar_t text[32] = {};
     ::GetPrivateProfileStringW(L"FILE", L"viewitem", L"", text, 32, (dir / L"ZRX.ini").c_str());

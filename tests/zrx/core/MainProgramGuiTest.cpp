@@ -84,8 +84,16 @@ protected:
     {
         HWND second = WaitForRunningWindow(L"ZRXCLASS2", 0);
         ASSERT_NE(second, nullptr);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(second, &pid);
+        HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, pid);
         ::PostMessageW(second, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitUntilGone(second));
+        // Its number stays taken until the process has ended, not only its window.
+        if (process) {
+            EXPECT_EQ(::WaitForSingleObject(process, 20000), WAIT_OBJECT_0);
+            ::CloseHandle(process);
+        }
     }
 
     test::TempDir dir{L"program"};
