@@ -213,10 +213,18 @@ void OnDestroy(HWND window)
 
 void OnWheel(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A pane that leaves the wheel to the default handling hands it back up to this window:
+    // forward it once, never round in a circle.
+    static bool forwarding = false;
+    if (forwarding)
+        return;
     POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
     HWND target = WheelTarget(::WindowFromPoint(point), Pane(LoopHooks().folderTree.window), Pane(LoopHooks().fileList.window));
-    if (target)
-        ::SendMessageW(target, message, wParam, lParam);
+    if (!target)
+        return;
+    forwarding = true;
+    ::SendMessageW(target, message, wParam, lParam);
+    forwarding = false;
 }
 
 void OnRawInput(HWND window, LPARAM lParam)

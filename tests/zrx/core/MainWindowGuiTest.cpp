@@ -237,5 +237,37 @@ TEST_F(MainWindowGuiTest, ScalerDragStopsAtThirtyTwoAndRelaysTheColumns)
     EXPECT_STREQ(value, L"32");
 }
 
+int g_wheelsReceived = 0;
+
+LRESULT CALLBACK WheelPaneProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_MOUSEWHEEL)
+        ++g_wheelsReceived;
+    return ::DefWindowProcW(window, message, wParam, lParam);  // passes the wheel to the parent
+}
+
+TEST_F(MainWindowGuiTest, WheelHandedBackByAPaneIsForwardedOnlyOnce)
+{
+    ShowMainWindowContents(window);
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = WheelPaneProc;
+    wc.hInstance = App().instance;
+    wc.lpszClassName = L"ZRX_TEST_WHEEL_PANE";
+    static bool registered = ::RegisterClassW(&wc) != 0;
+    ASSERT_TRUE(registered);
+    HWND pane = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 100, 100, 200, 200, window, nullptr,
+                                  App().instance, nullptr);
+    ASSERT_NE(pane, nullptr);
+    ::SetWindowPos(pane, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    LoopHooks().fileList.window = [pane] { return pane; };
+    POINT point{150, 150};
+    ::ClientToScreen(window, &point);
+    ASSERT_EQ(::WindowFromPoint(point), pane);
+    g_wheelsReceived = 0;
+    ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(point.x, point.y));
+    EXPECT_EQ(g_wheelsReceived, 1);
+    LoopHooks().fileList.window = nullptr;
+}
+
 } // namespace
 } // namespace zrx
