@@ -19,13 +19,6 @@ namespace zrx::graphic {
 
 namespace {
 
-struct EnhMetaFileTraits {
-    using type = HENHMETAFILE;
-    static type invalid() { return nullptr; }
-    static void close(type h) { ::DeleteEnhMetaFile(h); }
-};
-using UniqueEnhMetaFile = Unique<EnhMetaFileTraits>;
-
 // The file's own description is cut to this many characters.
 constexpr std::size_t kMaxEmfDescription = 256;
 
