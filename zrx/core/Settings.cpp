@@ -94,7 +94,7 @@ constexpr size_t kViewValueChars = 31;
 
 // Records carry only what goes back to the global file: the colour integers belong to the
 // colour dialog, which writes its own source.
-bool IsRecorded(const IntegerKey& spec) { return spec.source == Source::Global; }
+bool IsRecorded(const IntegerKey& entry) { return entry.source == Source::Global; }
 
 SettingsFiles& MutableFiles()
 {
@@ -154,21 +154,21 @@ void ReadSettingsInto(AppSettings& settings, const std::wstring& globalFile, con
     AppSettings defaults = DefaultSettings(osMajorVersion);
     settings = defaults;
 
-    for (const TextKey& spec : kTextKeys)
-        spec.member(settings) = IniReadString(globalFile, spec.section, spec.key, spec.member(defaults).c_str(), spec.maxChars);
+    for (const TextKey& entry : kTextKeys)
+        entry.member(settings) = IniReadString(globalFile, entry.section, entry.key, entry.member(defaults).c_str(), entry.maxChars);
 
     const std::wstring colorSource = ColorSourceFile(globalFile, settings.colorset);
-    for (const IntegerKey& spec : kIntegerKeys) {
-        const std::wstring& file = spec.source == Source::ColorSource ? colorSource : globalFile;
-        spec.member(settings) = IniReadInt(file, spec.section, spec.key, spec.member(defaults));
+    for (const IntegerKey& entry : kIntegerKeys) {
+        const std::wstring& file = entry.source == Source::ColorSource ? colorSource : globalFile;
+        entry.member(settings) = IniReadInt(file, entry.section, entry.key, entry.member(defaults));
     }
     // The options dialog keeps this within 3..253; a hand-edited file must not get past it,
     // the extension column is laid out for no more.
     settings.maxextlength = std::clamp(settings.maxextlength, 3, 253);
 
-    for (const ViewKey& spec : kViewKeys) {
-        std::wstring text = IniReadString(globalFile, L"FILE", spec.key, L"", kViewValueChars);
-        settings.*spec.member = ParseViewValue(text, defaults.*spec.member);
+    for (const ViewKey& entry : kViewKeys) {
+        std::wstring text = IniReadString(globalFile, L"FILE", entry.key, L"", kViewValueChars);
+        settings.*entry.member = ParseViewValue(text, defaults.*entry.member);
     }
 
     settings.x = ReadWindowValue(instanceFile, globalFile, L"x");
@@ -188,9 +188,9 @@ AppSettings& ReadSettings(const std::wstring& globalFile, const std::wstring& in
 
     std::vector<SettingRecord>& records = SettingRecords();
     records.clear();
-    for (const IntegerKey& spec : kIntegerKeys) {
-        if (IsRecorded(spec))
-            records.push_back(MakeSettingRecord(spec.section, spec.key, spec.member(settings)));
+    for (const IntegerKey& entry : kIntegerKeys) {
+        if (IsRecorded(entry))
+            records.push_back(MakeSettingRecord(entry.section, entry.key, entry.member(settings)));
     }
     return settings;
 }
@@ -232,9 +232,9 @@ bool ChangeSetting(const wchar_t* section, const wchar_t* key, std::int32_t valu
     SettingRecord* record = FindSettingRecord(section, key);
     if (!record)
         return false;
-    for (const IntegerKey& spec : kIntegerKeys) {
-        if (IsRecorded(spec) && EqualNoCase(spec.section, record->section) && EqualNoCase(spec.key, record->key))
-            spec.member(Settings()) = value;
+    for (const IntegerKey& entry : kIntegerKeys) {
+        if (IsRecorded(entry) && EqualNoCase(entry.section, record->section) && EqualNoCase(entry.key, record->key))
+            entry.member(Settings()) = value;
     }
     if (record->value == value)
         return false;
@@ -251,8 +251,8 @@ bool WriteViewValue(const wchar_t* key, std::uint32_t value) { return WriteViewV
 
 void WriteViewValues(const AppSettings& settings)
 {
-    for (const ViewKey& spec : kViewKeys)
-        WriteViewValue(spec.key, settings.*spec.member);
+    for (const ViewKey& entry : kViewKeys)
+        WriteViewValue(entry.key, settings.*entry.member);
 }
 
 int ReadWindowValue(const std::wstring& instanceFile, const std::wstring& globalFile, const wchar_t* key)

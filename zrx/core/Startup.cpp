@@ -103,6 +103,14 @@ void PublishUiContext(const AppState& app)
     ui.dialogOpenDelay = Settings().dialogopendelay;
 }
 
+// The help entries are the subfolders of "Help\" listed by the help menu; none are listed yet,
+// so the Help submenu (first item of the seventh menu) stays greyed.
+void GreyEmptyHelpMenu(HMENU menu)
+{
+    if (HMENU help = ::GetSubMenu(menu, 6))
+        ::EnableMenuItem(help, 0, MF_BYPOSITION | MF_GRAYED);
+}
+
 void Teardown(bool oleStarted)
 {
     ReleaseLanguage();
@@ -205,6 +213,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     WaitForStartupScreen(startTick);
     ShowMainWindowContents(window);
     AttachMainMenu(window);
+    GreyEmptyHelpMenu(::GetMenu(window));
     PumpMessages();
     FreeStartupPictures();
     StartBackgroundThreads();

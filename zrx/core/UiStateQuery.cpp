@@ -66,7 +66,12 @@ LRESULT AnswerUiStateQuery(HWND main, HWND driver)
     std::wstring text = DescribeUiState(main);
     COPYDATASTRUCT data{kUiStateCopyData, static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)),
                         const_cast<wchar_t*>(text.c_str())};
-    return ::SendMessageW(driver, WM_COPYDATA, reinterpret_cast<WPARAM>(main), reinterpret_cast<LPARAM>(&data));
+    // A driver that stopped answering must not freeze the program.
+    DWORD_PTR result = 0;
+    if (!::SendMessageTimeoutW(driver, WM_COPYDATA, reinterpret_cast<WPARAM>(main), reinterpret_cast<LPARAM>(&data),
+                               SMTO_ABORTIFHUNG | SMTO_BLOCK, 2000, &result))
+        return 0;
+    return static_cast<LRESULT>(result);
 }
 
 } // namespace zrx
