@@ -1,5 +1,6 @@
 #include "zrx/core/PaneContainer.h"
 
+#include "common/UiContext.h"
 #include "common/WinHandles.h"
 #include "zrx/core/Layout.h"
 #include "zrx/core/Scaler.h"
@@ -58,15 +59,11 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 
 bool RegisterPaneContainerClass(HINSTANCE instance)
 {
-    WNDCLASSEXW existing{sizeof existing};
-    if (::GetClassInfoExW(instance, kClass, &existing))
-        return true;
     WNDCLASSEXW wc{sizeof wc};
     wc.lpfnWndProc = ContainerProc;
-    wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     wc.lpszClassName = kClass;
-    return ::RegisterClassExW(&wc) != 0;
+    return RegisterKitClass(wc);
 }
 
 HWND CreatePaneContainer(HWND main, HINSTANCE instance)

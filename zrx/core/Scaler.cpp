@@ -1,5 +1,6 @@
 #include "zrx/core/Scaler.h"
 
+#include "common/UiContext.h"
 #include "common/WinHandles.h"
 #include "zrx/core/MainLoop.h"
 
@@ -119,15 +120,11 @@ void RedrawHold::Give()
 
 bool RegisterScalerClass(HINSTANCE instance)
 {
-    WNDCLASSEXW existing{sizeof existing};
-    if (::GetClassInfoExW(instance, kClass, &existing))
-        return true;
     WNDCLASSEXW wc{sizeof wc};
     wc.lpfnWndProc = ScalerProc;
-    wc.hInstance = instance;
     wc.hCursor = ::LoadCursorW(nullptr, IDC_SIZEWE);
     wc.lpszClassName = kClass;
-    return ::RegisterClassExW(&wc) != 0;
+    return RegisterKitClass(wc);
 }
 
 HWND CreateScaler(HWND parent, HINSTANCE instance)
