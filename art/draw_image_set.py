@@ -3,13 +3,15 @@
 
     python3 art/draw_image_set.py <output folder>
 
-Every picture is drawn here on a 16-unit grid (icons also at 32 pixels, cursors at 32), so the
-set can be changed by editing this file; nothing in the output is hand-made."""
+Every picture is drawn here on a 16-unit grid (icons also at 32 pixels), cursors pixel by pixel
+at 32, so the set can be changed by editing this file; nothing in the output is made elsewhere.
+Small shapes that must read at 16 pixels (arrows, letters, the pencil) are placed pixel by pixel
+rather than filled from outlines, whose rounding loses them."""
 import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from paint import CLEAR, Canvas, bmp24, flatten, icon_file, rgb, text_width  # noqa: E402
+from paint import BOLD, FONT, Canvas, bmp24, bold_text, bold_width, flatten, icon_file, rgb  # noqa: E402
 
 BLUE_KEY = (0, 0, 255)  # the image strips' transparent colour (COLORREF 0xFF0000)
 
@@ -23,7 +25,9 @@ FOLDER_EDGE = rgb(160, 112, 20)
 STEEL = rgb(176, 182, 192)
 STEEL_DARK = rgb(110, 116, 128)
 GREEN = rgb(46, 170, 80)
+GREEN_EDGE = rgb(20, 100, 45)
 RED = rgb(214, 48, 48)
+RED_EDGE = rgb(140, 20, 20)
 ORANGE = rgb(240, 140, 30)
 SKY = rgb(60, 140, 230)
 NAVY = rgb(30, 70, 150)
@@ -58,27 +62,99 @@ def drive_box(c, y=5, body=STEEL, led=GREEN):
     c.rect(3, y + 4, 6, 1, STEEL_DARK)
 
 
-def arrow(c, direction, color, cx=8, cy=8, size=6, t=3):
-    """A bold arrow centred at (cx, cy) pointing 'up', 'down', 'left' or 'right'."""
-    h = size
+def arrow_cells(s, direction, cx, cy, size, t, length=None):
+    """The device pixels of a bold arrow centred at grid (cx, cy): a head of 45-degree sides that
+    is 2 * size wide and size long, and a shaft t wide; together `length` (2 * size) long."""
+    along, across = (cy, cx) if direction in ('up', 'down') else (cx, cy)
+    mid = across * s
+    odd = abs(mid - round(mid)) > 0.25  # centred on a pixel: odd widths with a one-pixel tip
+    centre = int(mid) if odd else round(mid)
+    rows = max(2, round(size * s))
+    shaft = max(1, round(t * s))
+    if shaft % 2 != odd:
+        shaft += 1
+    length = round((length or 2 * size) * s)
+    start = round(along * s - length / 2)
+    cells = set()
+    for k in range(length):
+        half = (k if odd else k + 1) if k < rows else shaft // 2
+        lo, hi = (centre - half, centre + half + 1) if odd else (centre - half, centre + half)
+        for a in range(lo, hi):
+            cells.add((start + k, a))
+    if direction in ('down', 'right'):
+        end = start + length - 1
+        cells = {(start + end - p, a) for p, a in cells}
     if direction in ('up', 'down'):
-        sign = -1 if direction == 'up' else 1
-        tip = cy + sign * h
-        c.polygon([(cx, tip), (cx - h, tip - sign * h), (cx + h, tip - sign * h)], color)
-        top, bottom = sorted((tip - sign * h, cy - sign * h))
-        c.rect(cx - t / 2, top, t, bottom - top, color)
-    else:
-        sign = -1 if direction == 'left' else 1
-        tip = cx + sign * h
-        c.polygon([(tip, cy), (tip - sign * h, cy - h), (tip - sign * h, cy + h)], color)
-        left, right = sorted((tip - sign * h, cx - sign * h))
-        c.rect(left, cy - t / 2, right - left, t, color)
+        return {(a, p) for p, a in cells}
+    return cells
+
+
+def arrow(c, direction, color, cx=8, cy=8, size=6, t=3, edge=None, length=None):
+    """A bold arrow pointing 'up', 'down', 'left' or 'right', ringed by one pixel of `edge` when
+    it stands on a busy picture."""
+    cells = arrow_cells(c.s, direction, cx, cy, size, t, length)
+    if edge:
+        c.cells({(x + dx, y + dy) for x, y in cells for dx, dy in ((-1, 0), (1, 0), (0, -1), (0, 1))} - cells, edge)
+    c.cells(cells, color)
 
 
 def padlock(c, x=8, y=7, color=rgb(90, 90, 98)):
     c.ring(x + 3.5, y + 3, 2.5, 1, color)
     c.box(x, y + 3, 7, 6, GOLD, rgb(150, 110, 10))
     c.rect(x + 3, y + 5, 1, 2, INK)
+
+
+def folder_arrow(c, direction):
+    # An odd-width arrow, centred on a pixel so its tip is one pixel, and ringed so that it stands
+    # off the folder's own stripes.
+    folder(c)
+    arrow(c, direction, GREEN, 8.5, 9, 3.5, 3, GREEN_EDGE)
+
+
+def letter_tile(c, x, y, letter, color):
+    c.rect(x, y, 7, 7, color)
+    c.sprite(x + 2, y + 1, FONT[letter], {'#': WHITE})
+
+
+def attribute_page(c):
+    """A file with two attribute letters, as the status line shows them."""
+    page(c, 1, 0, 11, 12, 3)
+    letter_tile(c, 1, 9, 'R', ATTRIBUTE_LETTERS[2][1])
+    letter_tile(c, 9, 9, 'H', ATTRIBUTE_LETTERS[3][1])
+
+
+def pencil_at(c, tx, ty, length):
+    """A pencil at 45 degrees, its point on grid pixel (tx, ty) and `length` pixels up and right."""
+    for x in range(tx, tx + length + 2):
+        for y in range(ty - length - 1, ty + 1):
+            u = (x - tx) - (y - ty)  # along the pencil: 0 at the point, 2 per diagonal step
+            v = (x - tx) + (y - ty)  # across it, 0 on the axis
+            if u < 0 or u > 2 * length or not -1 <= v <= 2:
+                continue
+            if u <= 3 and not -(u // 2) <= v <= (u + 1) // 2:
+                continue  # the sharpened end narrows to the point
+            if u == 0 or (u == 1 and v == 0):
+                color = INK
+            elif u <= 3:
+                color = rgb(240, 220, 180)
+            elif u >= 2 * length - 2:
+                color = rgb(230, 120, 140)
+            elif u >= 2 * length - 4:
+                color = STEEL
+            else:
+                color = (rgb(255, 190, 90), ORANGE, ORANGE, rgb(200, 110, 20))[v + 1]
+            c.rect(x, y, 1, 1, color)
+
+
+def refresh(c):
+    import math
+    for yy in range(16):
+        for xx in range(16):
+            d = ((xx + 0.5 - 8) ** 2 + (yy + 0.5 - 9) ** 2) ** 0.5
+            a = math.degrees(math.atan2(yy + 0.5 - 9, xx + 0.5 - 8))
+            if 4.4 <= d <= 6.5 and not -90 < a < -10:
+                c.rect(xx, yy, 1, 1, GREEN)
+    arrow(c, 'right', GREEN, 11, 3.5, 3.5, 2, length=4)
 
 
 def hand(c):
@@ -102,12 +178,8 @@ def cross(c, color=RED, pad=3, t=2.6):
 
 
 def usb(c, x=8, y=1):
-    c.line(x + 3, y, x + 3, y + 7, INK, 1)
-    c.polygon([(x + 3, y - 1), (x + 1.5, y + 1), (x + 4.5, y + 1)], INK)
-    c.line(x + 3, y + 5, x + 1, y + 3, INK, 1)
-    c.line(x + 3, y + 4, x + 5, y + 2.5, INK, 1)
-    c.rect(x + 0.5, y + 2.5, 1, 1, INK)
-    c.ellipse(x + 5.3, y + 2.2, 0.7, 0.7, INK)
+    # The trident: a point on top, two arms and a round foot; a grid unit per pixel.
+    c.sprite(x, y, ['..#..', '.###.', '#####', '..#..', '#.#.#', '#.#.#', '.###.', '..#..'], {'#': INK})
 
 
 def stick(c, x=3, y=4, body=rgb(60, 120, 200)):
@@ -269,7 +341,7 @@ def lamp(c, color):
 
 def badge(c, letter, color):
     c.box(1, 1, 14, 14, color, INK)
-    c.text(8 - text_width(letter, 2) / 2, 3, letter, WHITE, 2)
+    c.sprite(8 - (bold_width(letter) + 1) // 2, 3, BOLD[letter], {'#': WHITE})
 
 
 # ---- the main image strip (image.bmp) ----------------------------------------------------
@@ -296,13 +368,12 @@ def main_image(i, c):
         cable(c)
     elif i == 9:
         drive_box(c, 7)
-        usb(c, 1, 0.5)
+        usb(c, 1, 0)
     elif i == 10:
         stick(c, 1, 7)
-        usb(c, 1, 0.5)
+        usb(c, 1, 0)
     elif i == 11:
-        folder(c)
-        arrow(c, 'down', GREEN, 8, 7, 4, 2)
+        folder_arrow(c, 'down')
     elif i == 12:
         c.polygon([(3, 2), (13, 2), (8, 12)], RED)
         c.rect(7.5, 12, 1, 4, RED)
@@ -327,14 +398,14 @@ def main_image(i, c):
         film(c)
     elif i == 19:
         c.rect(2, 12, 12, 3, STEEL_DARK)
-        arrow(c, 'down', GREEN, 8, 5, 5, 3)
+        arrow(c, 'down', GREEN, 8, 5.5, 5, 4, length=11)
     elif i == 20:
         books(c)
     elif i == 21:
         person(c)
     elif i == 22:
-        arrow(c, 'up', SKY, 8, 4, 3.5, 2)
-        arrow(c, 'down', SKY, 8, 12, 3.5, 2)
+        arrow(c, 'up', SKY, 8.5, 4, 3.5, 3, length=7)
+        arrow(c, 'down', SKY, 8.5, 12, 3.5, 3, length=7)
     elif i == 23:
         cloud(c)
     elif i == 24:
@@ -370,15 +441,14 @@ def command_image(i, c):
         c.rect(4, 4, 8, 8, SKY)
     elif i == 2:
         page(c, 1, 1, 9, 12, 3)
-        arrow(c, 'right', GREEN, 10, 11, 4, 2)
+        arrow(c, 'right', GREEN, 11, 11.5, 3.5, 3, GREEN_EDGE, length=8)
     elif i == 3:
         cross(c)
     elif i == 4:
         folder(c)
         star(c, GOLD, 11.5, 4.5, 4)
     elif i == 5:
-        folder(c)
-        arrow(c, 'up', GREEN, 8, 9, 4, 2)
+        folder_arrow(c, 'up')
     elif i == 6:
         two_pages(c)
     elif i == 7:
@@ -388,12 +458,9 @@ def command_image(i, c):
     elif i == 9:
         pencil(c)
     elif i == 10:
-        page(c, lines=False)
-        c.text(5, 7, 'A', RED)
-        c.text(9, 9, 'R', NAVY)
+        attribute_page(c)
     elif i == 11:
-        folder(c)
-        arrow(c, 'down', GREEN, 8, 8, 4, 2)
+        folder_arrow(c, 'down')
     elif i == 12:
         gear(c)
     elif i == 13:
@@ -413,12 +480,11 @@ def command_image(i, c):
     elif i == 18:
         c.box(1, 2, 14, 12, WHITE, NAVY)
         c.rect(1, 2, 14, 3, NAVY)
-        c.text(6, 7, 'Z', NAVY)
+        c.sprite(5, 6, ['######', '....##', '...##.', '..##..', '.##...', '######'], {'#': NAVY})
     elif i == 19:
         eject(c)
     elif i == 20:
-        c.ring(8, 8, 6, 2, GREEN)
-        c.polygon([(9, 0), (14, 3), (9, 6)], GREEN)
+        refresh(c)
     elif i == 21:
         for y, x in ((3, 10), (8, 4), (13, 8)):
             c.rect(2, y - 0.5, 12, 1, INK)
@@ -427,20 +493,21 @@ def command_image(i, c):
         c.ellipse(8, 8, 7, 7, SKY)
         c.text(5, 3, '?', WHITE, 2)
     elif i == 23:
-        c.box(3, 1, 9, 14, rgb(170, 110, 60), rgb(110, 60, 20))
-        c.rect(9, 8, 1.5, 1.5, GOLD)
-        arrow(c, 'right', RED, 11, 8, 3.5, 2)
+        c.box(2, 1, 9, 14, rgb(170, 110, 60), rgb(110, 60, 20))
+        c.rect(8, 8, 1, 1, GOLD)
+        arrow(c, 'right', RED, 11.5, 8.5, 3.5, 3, RED_EDGE, length=8)
 
 
 # ---- the other strips --------------------------------------------------------------------
 
 def mode_image(i, c):
     if i == 1:
-        c.text(1, 3, 'A', NAVY, 2)
-        c.text(9, 7, 'Z', NAVY, 1.6)
+        c.sprite(1, 1, BOLD['A'], {'#': NAVY})
+        c.sprite(9, 7, ['#####', '#####', '...##', '..##.', '.##..', '##...', '#####', '#####'], {'#': NAVY})
     elif i == 2:
-        c.text(1, 4, '.', INK, 2)
-        c.text(5, 4, 'EX', RED, 1.2)
+        c.rect(1, 11, 2, 2, INK)
+        c.sprite(4, 6, ['#####', '#....', '#....', '####.', '#....', '#....', '#####'], {'#': RED})
+        c.sprite(10, 6, ['#...#', '#...#', '.#.#.', '..#..', '.#.#.', '#...#', '#...#'], {'#': RED})
     elif i == 3:
         bars(c)
     elif i == 4:
@@ -452,12 +519,12 @@ def mode_image(i, c):
             c.rect(2, y, 12, 2, GREY)
     elif i == 6:
         for n, y in enumerate((2, 6, 10)):
-            c.rect(2, y, 3 + n * 2, 2.5, NAVY)
-        arrow(c, 'up', GREEN, 12.5, 8, 3, 2)
+            c.rect(1, y, 3 + n * 2, 2, NAVY)
+        arrow(c, 'up', GREEN, 12.5, 8, 3.5, 3, length=12)
     elif i == 7:
         for n, y in enumerate((2, 6, 10)):
-            c.rect(2, y, 7 - n * 2, 2.5, NAVY)
-        arrow(c, 'down', GREEN, 12.5, 8, 3, 2)
+            c.rect(1, y, 7 - n * 2, 2, NAVY)
+        arrow(c, 'down', GREEN, 12.5, 8, 3.5, 3, length=12)
 
 
 def path_image(i, c):
@@ -526,7 +593,7 @@ def strip(count, draw):
 
 def icon_movecopy(c):
     two_pages(c)
-    arrow(c, 'right', GREEN, 9, 12, 3, 1.6)
+    arrow(c, 'right', GREEN, 11, 12, 3.5, 3, GREEN_EDGE, length=8)
 
 
 def icon_new(c):
@@ -546,16 +613,11 @@ def icon_notrash(c):
 
 
 def icon_rename(c):
-    c.box(1, 9, 14, 6, WHITE, INK)
-    c.text(2, 10, 'AB', NAVY)
-    c.polygon([(6, 8), (13, 1), (15, 3), (8, 10)], ORANGE)
-    c.polygon([(6, 8), (8, 10), (5, 11)], INK)
-
-
-def icon_attribute(c):
-    page(c, lines=False)
-    for n, (letter, color) in enumerate((('R', rgb(0, 0, 192)), ('H', GREY), ('S', rgb(0, 128, 0)))):
-        c.text(5, 4.5 + n * 3.3, letter, color)
+    # A name field with a margin round its letters, and the pencil writing on after them.
+    c.box(0, 7, 16, 9, WHITE, INK)
+    c.sprite(2, 9, FONT['A'], {'#': NAVY})
+    c.sprite(6, 9, FONT['B'], {'#': NAVY})
+    pencil_at(c, 9, 9, 7)
 
 
 def icon_sizeview(c):
@@ -565,13 +627,11 @@ def icon_sizeview(c):
 
 
 def icon_folder_up(c):
-    folder(c)
-    arrow(c, 'up', GREEN, 8, 9, 4, 2)
+    folder_arrow(c, 'up')
 
 
 def icon_folder_down(c):
-    folder(c)
-    arrow(c, 'down', GREEN, 8, 8, 4, 2)
+    folder_arrow(c, 'down')
 
 
 def icon_fromto(c):
@@ -586,7 +646,7 @@ def icon_dot(c):
 
 ICONS = [
     ('MOVECOPY.ico', icon_movecopy), ('NEW.ico', icon_new), ('TRASH.ico', icon_trash),
-    ('NOTRASH.ico', icon_notrash), ('RENAME.ico', icon_rename), ('ATTRIBUTE.ico', icon_attribute),
+    ('NOTRASH.ico', icon_notrash), ('RENAME.ico', icon_rename), ('ATTRIBUTE.ico', attribute_page),
     ('FIND.ico', magnifier), ('SIZEVIEW.ico', icon_sizeview), ('folder_up.ico', icon_folder_up),
     ('folder_down.ico', icon_folder_down), ('fromto.ico', icon_fromto), ('dot.ico', icon_dot),
     ('arrow_up.ico', lambda c: arrow(c, 'up', SKY)), ('arrow_down.ico', lambda c: arrow(c, 'down', SKY)),
@@ -603,43 +663,94 @@ def icon_images(draw):
     return out
 
 
-# ---- cursors (32 pixels) -----------------------------------------------------------------
+# ---- cursors (32 pixels, drawn pixel by pixel) ---------------------------------------------
+
+POINTER = [
+    'B',
+    'BB',
+    'BWB',
+    'BWWB',
+    'BWWWB',
+    'BWWWWB',
+    'BWWWWWB',
+    'BWWWWWWB',
+    'BWWWWWWWB',
+    'BWWWWWWWWB',
+    'BWWWWWWWWWB',
+    'BWWWWWWBBBBB',
+    'BWWWBWWB',
+    'BWWB BWWB',
+    'BWB  BWWB',
+    'BB    BWWB',
+    'B     BWWB',
+    '       BWWB',
+    '       BWWB',
+    '        BB',
+]
+
+PLUS_BADGE = [
+    ' KKKKKKK ',
+    'KGGGGGGGK',
+    'KGGGWGGGK',
+    'KGGGWGGGK',
+    'KGWWWWWGK',
+    'KGGGWGGGK',
+    'KGGGWGGGK',
+    'KGGGGGGGK',
+    ' KKKKKKK ',
+]
+
 
 def pointer(c):
-    pts = [(0, 0), (0, 11), (2.6, 8.6), (4.4, 12.6), (6, 11.9), (4.3, 8), (7.8, 8)]
-    c.polygon([(x + 0.6, y + 0.6) for x, y in pts], rgb(0, 0, 0))
-    inner = [(1, 2.2), (1, 9), (2.9, 7.2), (4.8, 11.2), (5, 11.1), (3.2, 7.2), (6, 7.2)]
-    c.polygon(inner, WHITE)
+    c.sprite(0, 0, POINTER, {'B': rgb(0, 0, 0), 'W': WHITE})
 
 
-def drop_badge(c, pages):
-    # A small page (or two) with a plus sign, lower right of the pointer.
-    if pages == 2:
-        page(c, 8, 7, 5, 6, 2, lines=False)
-    page(c, 10, 9, 5, 6, 2, lines=False)
-    c.rect(9, 13, 4, 1, GREEN)
-    c.rect(10.5, 11.5, 1, 4, GREEN)
+def small_page(c, x, y, w=11, h=14, fold=4):
+    """A page of w x h pixels whose top right corner is folded over by `fold` pixels."""
+    corner = w - 1 - fold
+    rows = []
+    for r in range(h):
+        line = ''
+        for col in range(w):
+            if r < fold and col > corner + r:
+                line += ' '
+            elif r < fold and corner < col < corner + r:
+                line += 'F'
+            elif r in (0, h - 1) or col in (0, w - 1) or col == corner + r:
+                line += 'E'
+            elif (col == corner and r <= fold) or (r == fold and col >= corner):
+                line += 'E'
+            else:
+                line += 'P'
+        rows.append(line)
+    c.sprite(x, y, rows, {'E': PAPER_EDGE, 'P': PAPER, 'F': rgb(214, 218, 226)})
 
 
 def cursor_drop(c):
     pointer(c)
-    drop_badge(c, 1)
+    small_page(c, 15, 13)
+    c.sprite(20, 21, PLUS_BADGE, {'K': GREEN_EDGE, 'G': GREEN, 'W': WHITE})
 
 
 def cursor_drop2(c):
     pointer(c)
-    drop_badge(c, 2)
+    small_page(c, 13, 11)
+    small_page(c, 16, 14)
+    c.sprite(20, 21, PLUS_BADGE, {'K': GREEN_EDGE, 'G': GREEN, 'W': WHITE})
 
 
 def cursor_nodrop(c):
-    c.ring(8, 8, 6, 1.6, RED)
-    c.line(4, 4, 12, 12, RED, 1.6)
+    # Ringed in white so that it shows on dark and red pictures alike.
+    c.ring(16, 16, 13, 5, WHITE)
+    c.line(8, 8, 24, 24, WHITE, 5.2)
+    c.ring(16, 16, 12, 3.2, RED)
+    c.line(8, 8, 24, 24, RED, 3.2)
 
 
 def cursor_upfolder(c):
     pointer(c)
-    folder(c, x=8, y=8, w=7, h=6)
-    arrow(c, 'up', GREEN, 11.5, 11.5, 2, 1)
+    folder(c, x=13, y=16, w=18, h=14)
+    arrow(c, 'up', GREEN, 21.5, 19, 5, 3, GREEN_EDGE)
 
 
 CURSORS = [  # (name, draw, hotspot in pixels)
@@ -656,7 +767,7 @@ DIALOG_BACK = (240, 240, 240)
 def label_bitmap(word, color):
     c = Canvas(32, 16, scale=1)
     c.box(0, 1, 32, 14, color, INK)
-    c.text(16 - text_width(word, 2) / 2, 3, word, WHITE, 2)
+    bold_text(c, (32 - bold_width(word)) // 2, 3, word, WHITE)
     return flatten(c, DIALOG_BACK)
 
 
@@ -680,7 +791,7 @@ def main(out):
     for name, draw in ICONS:
         write(os.path.join(out, 'Icon', name), icon_file(icon_images(draw)))
     for name, draw, hotspot in CURSORS:
-        c = Canvas(32, 32, scale=2)
+        c = Canvas(32, 32)
         draw(c)
         write(os.path.join(out, 'Cursor', name), icon_file([c], kind=2, hotspots=[hotspot]))
     write(os.path.join(out, 'Bitmap', 'TimeNew.bmp'), bmp24(label_bitmap('NEW', GREEN), DIALOG_BACK))

@@ -97,6 +97,24 @@ class Canvas:
                         done.add((xx, yy))
                         self.put(xx, yy, color)
 
+    def sprite(self, x, y, rows, palette, unit=None):
+        """Hand-placed pixels: each character of `rows` found in `palette` is one cell of `unit`
+        device pixels (one grid unit by default) with its top left at grid position (x, y)."""
+        u = self.s if unit is None else unit
+        x0, y0 = round(x * self.s), round(y * self.s)
+        for r, line in enumerate(rows):
+            for col, ch in enumerate(line):
+                color = palette.get(ch)
+                if color is None:
+                    continue
+                for yy in range(y0 + round(r * u), y0 + round((r + 1) * u)):
+                    for xx in range(x0 + round(col * u), x0 + round((col + 1) * u)):
+                        self.put(xx, yy, color)
+
+    def cells(self, cells, color):
+        for xx, yy in cells:
+            self.put(xx, yy, color)
+
     def text(self, x, y, word, color, size=1):
         """Pixel-font text at grid position (x, y); each font pixel is `size` grid units."""
         cx = x
@@ -129,14 +147,6 @@ def blend(under, over):
     return (mix[0], mix[1], mix[2], round(out_a * 255))
 
 
-def text_width(word, size=1):
-    w = 0
-    for ch in word:
-        glyph = FONT.get(ch.upper())
-        w += (len(glyph[0]) + 1) * size if glyph else 2 * size
-    return w - size
-
-
 # 3 x 5 capitals and signs, enough for the pictures' letters.
 FONT = {
     'A': ['.#.', '#.#', '###', '#.#', '#.#'],
@@ -163,6 +173,37 @@ FONT = {
     '2': ['##.', '..#', '.#.', '#..', '###'],
     '9': ['###', '#.#', '###', '..#', '##.'],
 }
+
+
+# Bold capitals, 10 rows high with 2-pixel stems, for letters that stand alone on a badge or label.
+BOLD = {
+    'A': ['..##..', '.####.', '##..##', '##..##', '##..##', '######', '######', '##..##', '##..##', '##..##'],
+    'C': ['.####.', '##..##', '##....', '##....', '##....', '##....', '##....', '##....', '##..##', '.####.'],
+    'D': ['####..', '##.##.', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '##.##.', '####..'],
+    'E': ['######', '######', '##....', '##....', '#####.', '#####.', '##....', '##....', '######', '######'],
+    'H': ['##..##', '##..##', '##..##', '##..##', '######', '######', '##..##', '##..##', '##..##', '##..##'],
+    'L': ['##....', '##....', '##....', '##....', '##....', '##....', '##....', '##....', '######', '######'],
+    'N': ['##...##', '###..##', '###..##', '####.##', '##.####', '##.####', '##..###', '##..###', '##...##',
+          '##...##'],
+    'O': ['.####.', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '.####.'],
+    'P': ['#####.', '##..##', '##..##', '##..##', '#####.', '##....', '##....', '##....', '##....', '##....'],
+    'R': ['#####.', '##..##', '##..##', '##..##', '#####.', '####..', '##.##.', '##.##.', '##..##', '##..##'],
+    'S': ['.####.', '##..##', '##....', '###...', '.####.', '..####', '....##', '....##', '##..##', '.####.'],
+    'U': ['##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '##..##', '.####.'],
+    'W': ['##....##', '##....##', '##....##', '##....##', '##.##.##', '##.##.##', '##.##.##', '########',
+          '.##..##.', '.##..##.'],
+}
+
+
+def bold_width(word, gap=1):
+    return sum(len(BOLD[ch][0]) for ch in word) + gap * (len(word) - 1)
+
+
+def bold_text(canvas, x, y, word, color, gap=1):
+    """Bold capitals at grid position (x, y), one font pixel per grid unit."""
+    for ch in word:
+        canvas.sprite(x, y, BOLD[ch], {'#': color})
+        x += len(BOLD[ch][0]) + gap
 
 
 # ---- writers -------------------------------------------------------------------------------
