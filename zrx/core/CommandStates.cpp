@@ -3,11 +3,12 @@
 #include "zrx/core/App.h"
 #include "zrx/core/CommandIds.h"
 #include "zrx/core/Commands.h"
+#include "zrx/core/HookList.h"
 
 namespace zrx {
 namespace {
 
-std::function<CommandContext()> g_source;
+HookList<void(CommandContext&)> g_sources;
 std::function<void(UINT, bool)> g_commandBar;
 
 } // namespace
@@ -37,7 +38,7 @@ std::vector<CommandState> ComputeCommandStates(std::optional<DWORD> entry, const
 
 void UpdateCommandStates(std::optional<DWORD> entry)
 {
-    CommandContext context = g_source ? g_source() : CommandContext{};
+    CommandContext context = CurrentCommandContext();
     HMENU menu = App().mainWindow ? ::GetMenu(App().mainWindow) : nullptr;
     for (const CommandState& state : ComputeCommandStates(entry, context)) {
         bool enabled = state.enabled && HasCommandHandler(state.id);
@@ -48,7 +49,15 @@ void UpdateCommandStates(std::optional<DWORD> entry)
     }
 }
 
-void SetCommandStateSource(std::function<CommandContext()> source) { g_source = std::move(source); }
+int AddCommandStateSource(std::function<void(CommandContext&)> source) { return g_sources.Add(std::move(source)); }
+void RemoveCommandStateSource(int id) { g_sources.Remove(id); }
+
+CommandContext CurrentCommandContext()
+{
+    CommandContext context;
+    g_sources.Call(context);
+    return context;
+}
 void SetCommandBarStateSink(std::function<void(UINT, bool)> sink) { g_commandBar = std::move(sink); }
 
 void GreyUnhandledCommands(HMENU menu)

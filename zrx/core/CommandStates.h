@@ -14,7 +14,7 @@ constexpr DWORD ATTR_LOCKED = 0x20000000;
 constexpr DWORD ATTR_ROOT = 0x40000000;
 constexpr DWORD ATTR_CHECKED = 0x80000000;
 
-// What the panes tell about the focus; the panes fill it through SetCommandStateSource.
+// What the panes tell about the focus; each pane fills its part through a source.
 struct CommandContext {
     bool treeHasFocus = false;
     bool listHasFocus = false;
@@ -35,7 +35,11 @@ std::vector<CommandState> ComputeCommandStates(std::optional<DWORD> entry, const
 // Greys or enables the table's commands in the menu and the command bar; a command without a
 // handler (its feature is missing) stays greyed.
 void UpdateCommandStates(std::optional<DWORD> entry);
-void SetCommandStateSource(std::function<CommandContext()> source);
+// The folder tree fills the tree's fields, the file list the list's: every source added fills
+// its part of one context, in the order added. Answers an id for RemoveCommandStateSource.
+int AddCommandStateSource(std::function<void(CommandContext&)> source);
+void RemoveCommandStateSource(int id);
+CommandContext CurrentCommandContext();
 // The command bar (path, command and mode bands) greys its buttons with the menu.
 void SetCommandBarStateSink(std::function<void(UINT id, bool enabled)> sink);
 

@@ -1,6 +1,7 @@
 #include "zrx/core/MainLoop.h"
 
 #include "zrx/core/Locks.h"
+#include "zrx/core/Panes.h"
 
 namespace zrx {
 namespace {
@@ -17,17 +18,24 @@ std::atomic<uint32_t> g_gaugeBits{0};
 // Click countdown handed over from the user interface thread; the loop takes it at its next turn.
 std::atomic<uint32_t> g_pendingClick{0};
 std::atomic<int> g_pendingClickIndex{-1};
+std::atomic<bool> g_clickCancelled{false};
 
 bool Call(const std::function<bool()>& f) { return f && f(); }
 
-HWND PaneUnder(const PaneLoopHooks& pane, HWND under)
+// A window inside a pane counts as the pane's control.
+HWND PaneUnder(HWND under)
 {
-    HWND window = pane.window ? pane.window() : nullptr;
-    if (!window || !under)
-        return under;
-    if (under == window || (pane.owns && pane.owns(under)))
-        return window;
+    if (std::optional<PaneSlot> slot = PaneOwning(under))
+        if (HWND control = PaneControl(*slot))
+            return control;
     return under;
+}
+
+void PaneTurnWork(PaneSlot slot, HWND under, POINT cursor, uint64_t dt)
+{
+    const PaneRecord& pane = PaneAt(slot);
+    if (pane.turn)
+        pane.turn(PaneTurn{under, cursor, dt});
 }
 
 void SendHover(HWND pane, HWND under, POINT screen)
@@ -64,11 +72,9 @@ void InteractivePhase(MainLoopState& state, const MainLoopEnvironment& env, cons
     HWND main = env.mainWindow ? env.mainWindow() : nullptr;
     POINT cursor{};
     ::GetCursorPos(&cursor);
-    HWND under = ::WindowFromPoint(cursor);
-    HWND fileList = hooks.fileList.window ? hooks.fileList.window() : nullptr;
-    HWND folderTree = hooks.folderTree.window ? hooks.folderTree.window() : nullptr;
-    under = PaneUnder(hooks.fileList, under);
-    under = PaneUnder(hooks.folderTree, under);
+    HWND under = PaneUnder(::WindowFromPoint(cursor));
+    HWND fileList = PaneControl(PaneSlot::List);
+    HWND folderTree = PaneControl(PaneSlot::Folder);
     state.underCursor = under;
     GUITHREADINFO info{sizeof info};
     HWND foreground = ::GetForegroundWindow();
@@ -104,13 +110,11 @@ void InteractivePhase(MainLoopState& state, const MainLoopEnvironment& env, cons
             if (::PtInRect(&client, point))
                 ::SendMessageW(fileList, WM_ZRX_TIP, 0, 0);
         }
-        if (hooks.fileList.turn)
-            hooks.fileList.turn(under, cursor);
+        PaneTurnWork(PaneSlot::List, under, cursor, dt);
     }
     if (folderTree && ::IsWindowEnabled(folderTree)) {
         SendHover(folderTree, under, cursor);
-        if (hooks.folderTree.turn)
-            hooks.folderTree.turn(under, cursor);
+        PaneTurnWork(PaneSlot::Folder, under, cursor, dt);
     }
     if (hooks.rootButtonsHover && !Call(hooks.rootButtonsDisabled))
         hooks.rootButtonsHover(cursor);
@@ -162,6 +166,13 @@ void StartClickCountdown(uint32_t milliseconds, int index)
     g_pendingClick = milliseconds;
 }
 
+void CancelClickCountdown()
+{
+    // The running countdown goes at the next turn; one armed but not yet taken goes now.
+    g_pendingClick = 0;
+    g_clickCancelled = true;
+}
+
 uint32_t GaugeActivityBits() { return g_gaugeBits.load(); }
 
 void RunMainLoopTurn(MainLoopState& state, const MainLoopEnvironment& env, const MainLoopHooks& hooks)
@@ -172,6 +183,10 @@ void RunMainLoopTurn(MainLoopState& state, const MainLoopEnvironment& env, const
     const bool enabled = env.mainEnabled && env.mainEnabled();
     const DWORD period = TurnPeriod(enabled, Call(env.mainActive));
 
+    if (g_clickCancelled.exchange(false)) {
+        state.clickCountdown = 0;
+        state.clickIndex = -1;
+    }
     if (uint32_t click = g_pendingClick.exchange(0)) {
         state.clickCountdown = click;
         state.clickIndex = g_pendingClickIndex.load();

@@ -39,27 +39,21 @@ struct IdleJob {
     std::function<bool()> step;
 };
 
-// A pane the loop sends hover messages to (file list or folder tree).
-struct PaneLoopHooks {
-    std::function<HWND()> window;                  // null while the pane does not exist
-    std::function<bool(HWND)> owns;                // inner child windows count as the pane
-    std::function<void(HWND underCursor, POINT screen)> turn;  // per-turn work, drag scrolling
-};
-
+// Every hook runs on the main loop thread. Hooks that change windows do it through sent
+// messages; none may wait for the user interface thread while it holds a lock. The panes (hover,
+// per-turn work) come from their registration (Panes.h).
 struct MainLoopHooks {
     // Overlay queues: both called with "OverlayUpdate" held; takeDue must not wait for the
     // user interface thread: it only collects what the loop sends once the lock is released.
     std::function<bool()> overlayHasEntries;
     std::function<void(uint64_t dt, std::vector<LPARAM>& due)> overlayTakeDue;
-    std::function<bool()> changeQueueNotEmpty;
+    std::function<bool()> changeQueueNotEmpty;  // no lock held
     std::function<HWND()> gaugeWindow;
 
-    PaneLoopHooks fileList;
-    std::function<bool()> fileTipsSuppressed;
-    std::function<void(int index)> clickCountdownExpired;  // scroll the entry fully into view
-    PaneLoopHooks folderTree;
-    std::function<bool()> rootButtonsDisabled;
-    std::function<void(POINT screen)> rootButtonsHover;
+    std::function<bool()> fileTipsSuppressed;              // no lock held
+    std::function<void(int index)> clickCountdownExpired;  // no lock held: scroll the entry fully into view
+    std::function<bool()> rootButtonsDisabled;             // no lock held
+    std::function<void(POINT screen)> rootButtonsHover;    // no lock held
 
     IdleJob fileIdle;       // runs with "FileIdle" held, label "FILE_Idle"
     IdleJob folderIdle[2];  // runs with "FolderIdle0"/"FolderIdle1" held, label "FOLDER_Idle"
@@ -102,8 +96,11 @@ void SetMainWindowActive(bool active);
 void SetScalerDraggingForLoop(bool dragging);
 void SetBusyWindowSource(std::function<HWND()> source);
 
-// Armed by the file list after a click on a partly visible entry.
+// Armed by the file list after a click on a partly visible entry; cancelled by a double click,
+// a Shift selection or a handled key, so no stale countdown scrolls a new listing. Both are
+// called on the user interface thread and take effect at the loop's next turn.
 void StartClickCountdown(uint32_t milliseconds, int index);
+void CancelClickCountdown();
 uint32_t GaugeActivityBits();
 
 void RunMainLoopTurn(MainLoopState& state, const MainLoopEnvironment& env, const MainLoopHooks& hooks);

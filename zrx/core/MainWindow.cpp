@@ -10,6 +10,7 @@
 #include "zrx/core/MainLoop.h"
 #include "zrx/core/MainWindowHooks.h"
 #include "zrx/core/PaneContainer.h"
+#include "zrx/core/Panes.h"
 #include "zrx/core/PumpingOperation.h"
 #include "zrx/core/Scaler.h"
 #include "zrx/core/Settings.h"
@@ -54,7 +55,11 @@ struct WindowState {
 
 WindowState g_state;
 
-HWND Pane(const std::function<HWND()>& source) { return source ? source() : nullptr; }
+std::map<UINT, MessageHandler>& MainMessages()
+{
+    static std::map<UINT, MessageHandler> handlers;
+    return handlers;
+}
 
 int WindowHeight(HWND window)
 {
@@ -102,8 +107,7 @@ HWND CreateRebar(HWND window)
     if (rebar) {
         REBARINFO info{sizeof info};
         ::SendMessageW(rebar, RB_SETBARINFO, 0, reinterpret_cast<LPARAM>(&info));
-        if (WindowHooks().buildBands)
-            WindowHooks().buildBands(rebar);
+        WindowHooks().buildBands.Call(rebar);
     }
     return rebar;
 }
@@ -190,9 +194,7 @@ void OnDestroy(HWND window)
     BlockBackgroundThreads();
     SetMainLoopWindow(nullptr);
 
-    for (auto& free : WindowHooks().freeOnDestroy)
-        if (free)
-            free();
+    WindowHooks().freeOnDestroy.Call();
 
     Settings().separator = PaneSeparator();
     Settings().scaler = ScalerValue();
@@ -219,7 +221,7 @@ void OnWheel(UINT message, WPARAM wParam, LPARAM lParam)
     if (forwarding)
         return;
     POINT point{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-    HWND target = WheelTarget(::WindowFromPoint(point), Pane(LoopHooks().folderTree.window), Pane(LoopHooks().fileList.window));
+    HWND target = WheelTarget(::WindowFromPoint(point));
     if (!target)
         return;
     forwarding = true;
@@ -249,8 +251,8 @@ LRESULT OnDeviceChange(WPARAM wParam, LPARAM lParam)
     WaitCursorScope wait;
     if (WindowHooks().refreshNetworkDrives)
         WindowHooks().refreshNetworkDrives();
-    if ((wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) && WindowHooks().deviceChanged)
-        WindowHooks().deviceChanged(wParam, lParam);
+    if (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE)
+        WindowHooks().deviceChanged.Call(wParam, lParam);
     return TRUE;
 }
 
@@ -260,6 +262,19 @@ MainWindowHooks& WindowHooks()
 {
     static MainWindowHooks hooks;
     return hooks;
+}
+
+bool RegisterMainMessage(UINT message, MessageHandler handler)
+{
+    return MainMessages().try_emplace(message, std::move(handler)).second;
+}
+
+void UnregisterMainMessage(UINT message) { MainMessages().erase(message); }
+
+ChildMessageRouter& BarMessages()
+{
+    static ChildMessageRouter router;
+    return router;
 }
 
 bool MainWindowShowsStartupScreen() { return g_state.showsStartupScreen; }
@@ -313,6 +328,8 @@ HWND CreateMainWindow(HINSTANCE instance, const std::wstring& className, const s
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (std::optional<LRESULT> answer = BarMessages().RouteFromSource(window, message, wParam, lParam))
+        return *answer;
     switch (message) {
     case WM_CREATE:
         OnCreate(window);
@@ -388,8 +405,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DEVICECHANGE:
         return OnDeviceChange(wParam, lParam);
     case WM_DRAWCLIPBOARD:
-        if (WindowHooks().clipboardChanged)
-            WindowHooks().clipboardChanged();
+        WindowHooks().clipboardChanged.Call();
         if (g_state.nextClipboardViewer)
             ::SendMessageW(g_state.nextClipboardViewer, message, wParam, lParam);
         return 0;
@@ -405,8 +421,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         if (message == UiStateQueryMessage())
             return AnswerUiStateQuery(window, reinterpret_cast<HWND>(wParam));
         if (message >= WM_USER && message < 0x8000) {
-            auto handler = WindowHooks().messages.find(message);
-            if (handler != WindowHooks().messages.end() && handler->second)
+            auto handler = MainMessages().find(message);
+            if (handler != MainMessages().end() && handler->second)
                 return handler->second(window, wParam, lParam);
         }
         break;

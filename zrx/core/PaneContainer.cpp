@@ -3,7 +3,9 @@
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
 #include "zrx/core/Layout.h"
+#include "zrx/core/Panes.h"
 #include "zrx/core/Scaler.h"
+#include "zrx/options/ColorTable.h"
 
 namespace zrx {
 namespace {
@@ -12,9 +14,7 @@ constexpr wchar_t kClass[] = L"ZRX_FILE";
 
 int g_separator = 300;
 HWND g_scaler = nullptr;
-PaneChildren g_children;
-
-HWND Child(const std::function<HWND()>& source) { return source ? source() : nullptr; }
+ChildMessageRouter g_router;  // the two panes, in slot order
 
 void Move(HWND window, const Box& box)
 {
@@ -28,8 +28,24 @@ int Dpi(int axis)
     return dc ? ::GetDeviceCaps(dc.get(), axis) : 96;
 }
 
+void SubscribePanes()
+{
+    g_router.Clear();
+    for (PaneSlot slot : {PaneSlot::Folder, PaneSlot::List}) {
+        g_router.Add([slot](HWND child) { return PaneOwns(slot, child); },
+                     [slot](HWND parent, UINT message, WPARAM wParam, LPARAM lParam) -> std::optional<LRESULT> {
+                         const ChildMessageHook& hook = PaneAt(slot).messages;
+                         return hook ? hook(parent, message, wParam, lParam) : std::nullopt;
+                     });
+    }
+}
+
 LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (message != WM_NCCREATE && message != WM_NCDESTROY) {
+        if (std::optional<LRESULT> answer = g_router.Route(window, message, wParam, lParam))
+            return *answer;
+    }
     switch (message) {
     case WM_SIZE:
         LayoutPaneContainer(window);
@@ -37,16 +53,14 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND: {
         RECT client{};
         ::GetClientRect(window, &client);
-        COLORREF colour = g_children.background ? g_children.background() : ::GetSysColor(COLOR_BTNFACE);
-        UniqueBrush brush(::CreateSolidBrush(colour));
-        ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush.get());
+        ::FillRect(reinterpret_cast<HDC>(wParam), &client, AppColors().Brush(kColorListBack));
         return 1;
     }
     case WM_NOTIFY:
     case WM_COMMAND:
     case WM_DRAWITEM:
     case WM_MEASUREITEM:
-        // The panes' notifications are the main window's business.
+        // What no pane took is the main window's business.
         return ::SendMessageW(::GetParent(window), message, wParam, lParam);
     case WM_DESTROY:
         g_scaler = nullptr;
@@ -69,17 +83,21 @@ bool RegisterPaneContainerClass(HINSTANCE instance)
 HWND CreatePaneContainer(HWND main, HINSTANCE instance)
 {
     RegisterPaneContainerClass(instance);
+    SubscribePanes();
     HWND container = ::CreateWindowExW(0, kClass, L"", WS_CHILD | WS_CLIPCHILDREN | WS_CLIPSIBLINGS, 0, 0, 0, 0, main,
                                        nullptr, instance, nullptr);
-    if (container)
-        g_scaler = CreateScaler(container, instance);
+    if (!container)
+        return nullptr;
+    g_scaler = CreateScaler(container, instance);
+    for (PaneSlot slot : {PaneSlot::Folder, PaneSlot::List})
+        if (PaneAt(slot).create)
+            PaneAt(slot).create(container);
     return container;
 }
 
 int PaneSeparator() { return g_separator; }
 void SetPaneSeparator(int separator) { g_separator = separator; }
 HWND PaneScaler() { return g_scaler; }
-void SetPaneChildren(PaneChildren children) { g_children = std::move(children); }
 
 int PaneFrameX()
 {
@@ -96,9 +114,9 @@ void LayoutPaneContainer(HWND container)
     RECT client{};
     ::GetClientRect(container, &client);
     PaneLayout layout = ComputePaneLayout(client.right, client.bottom, g_separator, PaneFrameX(), PaneFrameY());
-    Move(Child(g_children.folderPane), layout.folder);
+    Move(PaneFrame(PaneSlot::Folder), layout.folder);
     Move(g_scaler, layout.scaler);
-    Move(Child(g_children.fileList), layout.list);
+    Move(PaneFrame(PaneSlot::List), layout.list);
 }
 
 void OnFolderPaneSized(HWND container, int paneWidth)
@@ -108,7 +126,7 @@ void OnFolderPaneSized(HWND container, int paneWidth)
     ::GetClientRect(container, &client);
     PaneLayout layout = ComputePaneLayout(client.right, client.bottom, g_separator, PaneFrameX(), PaneFrameY());
     Move(g_scaler, layout.scaler);
-    Move(Child(g_children.fileList), layout.list);
+    Move(PaneFrame(PaneSlot::List), layout.list);
 }
 
 } // namespace zrx

@@ -2,7 +2,9 @@
 
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
+#include "zrx/core/HookList.h"
 #include "zrx/core/MainLoop.h"
+#include "zrx/core/Panes.h"
 
 #include <commctrl.h>
 #include <windowsx.h>
@@ -15,11 +17,12 @@ constexpr wchar_t kClass[] = L"ZRX_SCALER";
 int g_value = 200;
 int g_dragX = -1;  // position of the marker while dragging, -1 when not
 ScalerHooks g_hooks;
+HookList<void(int)> g_movedHooks;
 
 RedrawHold& ListRedraw()
 {
     static RedrawHold hold([](bool redraw) {
-        HWND list = g_hooks.fileList ? g_hooks.fileList() : nullptr;
+        HWND list = PaneControl(PaneSlot::List);
         if (list) {
             ::SendMessageW(list, WM_SETREDRAW, redraw ? TRUE : FALSE, 0);
             if (redraw)
@@ -94,8 +97,7 @@ LRESULT CALLBACK ScalerProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
             SetScalerDraggingForLoop(false);
             g_value = x;
             ::InvalidateRect(window, nullptr, TRUE);
-            if (g_hooks.relayColumns)
-                g_hooks.relayColumns(g_value);
+            g_movedHooks.Call(g_value);
         }
         return 0;
     }
@@ -138,5 +140,8 @@ int ScalerValue() { return g_value; }
 void SetScalerValue(int value) { g_value = ClampScaler(value); }
 bool ScalerDragging() { return g_dragX >= 0; }
 void SetScalerHooks(ScalerHooks hooks) { g_hooks = std::move(hooks); }
+
+int AddScalerMovedHook(std::function<void(int width)> hook) { return g_movedHooks.Add(std::move(hook)); }
+void RemoveScalerMovedHook(int id) { g_movedHooks.Remove(id); }
 
 } // namespace zrx

@@ -36,12 +36,15 @@ int ScalerValue();
 void SetScalerValue(int value);
 bool ScalerDragging();
 
+// Set at startup; the file list whose redrawing a drag holds is the registered list pane.
 struct ScalerHooks {
-    std::function<HWND()> fileList;               // whose redrawing is held during a drag
-    std::function<void(int width)> relayColumns;  // after a drag
-    std::function<COLORREF()> colour;
-    std::function<HIMAGELIST()> mainImages;       // image 12 is the drag marker
+    std::function<COLORREF()> colour;        // the list's background
+    std::function<HIMAGELIST()> mainImages;  // image 12 is the drag marker
 };
 void SetScalerHooks(ScalerHooks hooks);
+// Called with the new width after a drag (the file list re-lays its columns). Answers an id
+// for RemoveScalerMovedHook.
+int AddScalerMovedHook(std::function<void(int width)> hook);
+void RemoveScalerMovedHook(int id);
 
 } // namespace zrx

@@ -17,9 +17,11 @@
 #include "zrx/core/Instance.h"
 #include "zrx/core/Locks.h"
 #include "zrx/core/MainWindow.h"
+#include "zrx/core/Scaler.h"
 #include "zrx/core/Settings.h"
 #include "zrx/core/StartFolder.h"
 #include "zrx/core/StartupScreen.h"
+#include "zrx/core/StatusBar.h"
 #include "zrx/core/res/resource.h"
 #include "zrx/options/ColorSets.h"
 #include "zrx/options/ColorTable.h"
@@ -127,6 +129,13 @@ void Teardown(bool oleStarted)
 
 } // namespace
 
+void ConnectImagesAndColours()
+{
+    SetStatusImages({[] { return AppImageLists().main.get(); }, [] { return AppImageLists().attribute.get(); }});
+    SetScalerHooks({[] { return static_cast<COLORREF>(AppColors().Color(kColorListBack)); },
+                    [] { return AppImageLists().main.get(); }});
+}
+
 int RunMessageLoop()
 {
     MSG message;
@@ -184,6 +193,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     LoadFurtherImageLists();
     bool oleStarted = SUCCEEDED(::OleInitialize(nullptr));
     LoadOverlays(AppImageLists().main.get());
+    ConnectImagesAndColours();
 
     PublishUiContext(app);
     if (!RegisterMainWindowClass(instance, app.className)) {

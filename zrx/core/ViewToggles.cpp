@@ -1,6 +1,7 @@
 #include "zrx/core/ViewToggles.h"
 
 #include "zrx/core/CommandIds.h"
+#include "zrx/core/HookList.h"
 
 namespace zrx {
 namespace {
@@ -8,7 +9,7 @@ namespace {
 uint32_t* g_viewitem = nullptr;
 uint32_t* g_viewtype = nullptr;
 ViewValues g_fallback;
-std::function<void(UINT)> g_changed;
+HookList<void(UINT)> g_changed;
 
 bool IsColumnToggle(UINT id) { return id >= IDM_VIEW_EXTENSION && id <= IDM_VIEW_ATTRIBUTE; }
 bool IsFilterToggle(UINT id) { return id >= IDM_VIEW_LOCKED && id <= IDM_VIEW_HIDDEN; }
@@ -63,7 +64,8 @@ void SetViewMenuChecks(HMENU menu)
         ::CheckMenuItem(menu, check.id, MF_BYCOMMAND | (check.checked ? MF_CHECKED : MF_UNCHECKED));
 }
 
-void SetViewChangedHook(std::function<void(UINT)> hook) { g_changed = std::move(hook); }
+int AddViewChangedHook(std::function<void(UINT)> hook) { return g_changed.Add(std::move(hook)); }
+void RemoveViewChangedHook(int id) { g_changed.Remove(id); }
 
 void RunViewToggle(HWND main, UINT id)
 {
@@ -73,8 +75,7 @@ void RunViewToggle(HWND main, UINT id)
     ItemRef() = values.viewitem;
     TypeRef() = values.viewtype;
     SetViewMenuChecks(::GetMenu(main));
-    if (g_changed)
-        g_changed(id);
+    g_changed.Call(id);
 }
 
 } // namespace zrx

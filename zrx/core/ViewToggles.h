@@ -31,8 +31,10 @@ void BindViewValues(uint32_t* viewitem, uint32_t* viewtype);
 ViewValues CurrentViewValues();
 // Sets the View menu's check marks from the bound values.
 void SetViewMenuChecks(HMENU menu);
-// After a toggle the file list re-lays its columns and the tree rebuilds with the new filter.
-void SetViewChangedHook(std::function<void(UINT id)> hook);
+// After a toggle the file list re-lays its columns and the tree rebuilds with the new filter:
+// every hook added is called, in the order added. Answers an id for RemoveViewChangedHook.
+int AddViewChangedHook(std::function<void(UINT id)> hook);
+void RemoveViewChangedHook(int id);
 
 // Command handler: flip, check marks, then let the panes follow.
 void RunViewToggle(HWND main, UINT id);

@@ -1,14 +1,13 @@
 #include "zrx/core/WheelForwarding.h"
 
+#include "zrx/core/Panes.h"
+
 namespace zrx {
 
-HWND WheelTarget(HWND atPoint, HWND folderTree, HWND fileList)
+HWND WheelTarget(HWND atPoint)
 {
-    if (atPoint && atPoint == folderTree)
-        return folderTree;
-    if (atPoint && atPoint == fileList)
-        return fileList;
-    return nullptr;
+    std::optional<PaneSlot> slot = PaneOwning(atPoint);
+    return slot ? PaneControl(*slot) : nullptr;
 }
 
 bool RawWheelApplies(bool mainIsForeground, USHORT buttonFlags, bool inteliscroll, POINT cursor, RECT mainRect)

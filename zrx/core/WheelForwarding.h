@@ -4,8 +4,10 @@
 
 namespace zrx {
 
-// The pane a wheel message at a screen point goes to, or null.
-HWND WheelTarget(HWND atPoint, HWND folderTree, HWND fileList);
+// The pane control a wheel message goes to when `atPoint` is the window at its screen point:
+// the folder tree or the file list when the window belongs to that pane (the same test the
+// background loop uses), else null.
+HWND WheelTarget(HWND atPoint);
 
 // A raw mouse report becomes a wheel message only while the main window is not in the
 // foreground, the report has the wheel flag, "inteliscroll" is on and the cursor is inside the

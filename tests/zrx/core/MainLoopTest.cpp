@@ -1,5 +1,6 @@
 #include "zrx/core/Locks.h"
 #include "zrx/core/MainLoop.h"
+#include "zrx/core/Panes.h"
 
 #include <gtest/gtest.h>
 
@@ -176,13 +177,33 @@ TEST_F(TurnTest, BusyWindowStopsCountdownsButNotIdleWork)
     EXPECT_EQ(sent.size(), 1u);
 }
 
-TEST_F(TurnTest, ClickCountdownFiresOnceWithItsIndex)
-{
-    HWND list = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
-    ASSERT_NE(list, nullptr);
-    hooks.fileList.window = [list] { return list; };
+// A registered list pane: a message-only window stands for the list view.
+class PaneTurnTest : public TurnTest {
+protected:
+    void SetUp() override
+    {
+        TurnTest::SetUp();
+        list = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(list, nullptr);
+        PaneRecord record;
+        record.turn = [this](const PaneTurn& turn) { elapsed.push_back(turn.elapsed); };
+        ASSERT_TRUE(RegisterPane(PaneSlot::List, std::move(record)));
+        SetPaneWindows(PaneSlot::List, list, list);
+        hooks.clickCountdownExpired = [this](int index) { fired.push_back(index); };
+    }
+    void TearDown() override
+    {
+        ClearPane(PaneSlot::List);
+        ::DestroyWindow(list);
+        TurnTest::TearDown();
+    }
+    HWND list = nullptr;
     std::vector<int> fired;
-    hooks.clickCountdownExpired = [&](int index) { fired.push_back(index); };
+    std::vector<uint64_t> elapsed;
+};
+
+TEST_F(PaneTurnTest, ClickCountdownFiresOnceWithItsIndex)
+{
     StartClickCountdown(250, 12);
     Turns(3);  // dt 0, 100, 100: 50 left
     EXPECT_TRUE(fired.empty());
@@ -190,7 +211,40 @@ TEST_F(TurnTest, ClickCountdownFiresOnceWithItsIndex)
     EXPECT_EQ(fired, std::vector<int>{12});
     Turns(3);
     EXPECT_EQ(fired.size(), 1u);
-    ::DestroyWindow(list);
+}
+
+TEST_F(PaneTurnTest, CancelledClickCountdownNeverFires)
+{
+    // Cancelled while running, and cancelled before the loop took it.
+    StartClickCountdown(250, 3);
+    Turns(2);
+    CancelClickCountdown();
+    Turns(5);
+    StartClickCountdown(150, 4);
+    CancelClickCountdown();
+    Turns(5);
+    EXPECT_TRUE(fired.empty());
+    // A countdown armed after a cancel still runs.
+    StartClickCountdown(150, 5);
+    Turns(3);
+    EXPECT_EQ(fired, std::vector<int>{5});
+}
+
+TEST_F(PaneTurnTest, PaneTurnGetsTheElapsedTimeOfTheLoopClock)
+{
+    Turns(3);
+    active = false;
+    Turns(2);
+    EXPECT_EQ(elapsed, (std::vector<uint64_t>{0, 100, 100, 100, 200}));
+}
+
+TEST(PaneRegistryTest, ASlotIsRegisteredOnce)
+{
+    EXPECT_TRUE(RegisterPane(PaneSlot::Folder, {}));
+    EXPECT_FALSE(RegisterPane(PaneSlot::Folder, {}));
+    ClearPane(PaneSlot::Folder);
+    EXPECT_TRUE(RegisterPane(PaneSlot::Folder, {}));
+    ClearPane(PaneSlot::Folder);
 }
 
 TEST(MainLoopThreadTest, StopFlagEndsTheThreadAndIsCleared)

@@ -6,16 +6,23 @@
 #include "zrx/core/MainWindow.h"
 #include "zrx/core/MainWindowHooks.h"
 #include "zrx/core/PaneContainer.h"
+#include "zrx/core/Panes.h"
 #include "zrx/core/PumpingOperation.h"
 #include "zrx/core/Scaler.h"
 #include "zrx/core/Settings.h"
+#include "zrx/core/Startup.h"
 #include "zrx/core/StatusBar.h"
+#include "zrx/browse/ImageSet.h"
+#include "zrx/options/ColorSets.h"
+#include "zrx/options/ColorTable.h"
 
 #include "testkit/TestKit.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+
+#include <algorithm>
 
 namespace zrx {
 namespace {
@@ -55,6 +62,7 @@ protected:
         UnblockBackgroundThreads();
         static bool registered = RegisterMainWindowClass(app.instance, L"ZRXTESTCLASS1");
         ASSERT_TRUE(registered);
+        RegisterPanes();
         window = CreateMainWindow(app.instance, L"ZRXTESTCLASS1", L"Zorix", {20, 20, 900, 600});
         ASSERT_NE(window, nullptr);
         ::ShowWindow(window, SW_SHOW);
@@ -68,8 +76,12 @@ protected:
         SetFileUpdateBody(nullptr);
         SetMonitorBody(nullptr);
         LoopHooks().fileIdle = {};
+        ClearPane(PaneSlot::Folder);
+        ClearPane(PaneSlot::List);
         CloseLocks();
     }
+    // Panes the window's container is to create, registered before the window exists.
+    virtual void RegisterPanes() {}
     bool IniWritten() { return test::FileExists(App().instanceSettings); }
 
     test::TempDir dir{L"mainwindow"};
@@ -217,7 +229,7 @@ TEST_F(MainWindowGuiTest, ScalerDragStopsAtThirtyTwoAndRelaysTheColumns)
     EXPECT_FALSE(::IsWindowEnabled(scaler));  // created disabled
     ::EnableWindow(scaler, TRUE);
     std::vector<int> relaid;
-    SetScalerHooks({nullptr, [&](int width) { relaid.push_back(width); }, nullptr, nullptr});
+    int relay = AddScalerMovedHook([&](int width) { relaid.push_back(width); });
     const int marker = ScalerValue();
     ::SendMessageW(scaler, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(marker + 3, 4));
     EXPECT_TRUE(ScalerDragging());
@@ -229,7 +241,7 @@ TEST_F(MainWindowGuiTest, ScalerDragStopsAtThirtyTwoAndRelaysTheColumns)
     // A press away from the marker does not start a drag.
     ::SendMessageW(scaler, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(32 + 20, 4));
     EXPECT_FALSE(ScalerDragging());
-    SetScalerHooks({});
+    RemoveScalerMovedHook(relay);
     ::DestroyWindow(window);
     // The new position is what the instance file keeps.
     wchar_t value[32] = {};
@@ -259,14 +271,270 @@ TEST_F(MainWindowGuiTest, WheelHandedBackByAPaneIsForwardedOnlyOnce)
                                   App().instance, nullptr);
     ASSERT_NE(pane, nullptr);
     ::SetWindowPos(pane, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    LoopHooks().fileList.window = [pane] { return pane; };
+    SetPaneWindows(PaneSlot::List, pane, pane);
     POINT point{150, 150};
     ::ClientToScreen(window, &point);
     ASSERT_EQ(::WindowFromPoint(point), pane);
     g_wheelsReceived = 0;
     ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(point.x, point.y));
     EXPECT_EQ(g_wheelsReceived, 1);
-    LoopHooks().fileList.window = nullptr;
+}
+
+// Two panes as the features will make them: a folder frame around an inner tree, and a list
+// view that is its own frame. Each hook keeps a trace of what reached it.
+class PaneContainerGuiTest : public MainWindowGuiTest {
+protected:
+    void RegisterPanes() override
+    {
+        PaneRecord folder;
+        folder.create = [this](HWND container) {
+            HWND frame = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, container, nullptr,
+                                           App().instance, nullptr);
+            tree = ::CreateWindowExW(0, WC_TREEVIEWW, L"", WS_CHILD | WS_VISIBLE, 0, 0, 400, 400, frame, nullptr,
+                                     App().instance, nullptr);
+            SetPaneWindows(PaneSlot::Folder, frame, tree);
+        };
+        folder.messages = [this](HWND, UINT message, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            folderMessages.push_back(message);
+            return std::nullopt;
+        };
+        ASSERT_TRUE(RegisterPane(PaneSlot::Folder, std::move(folder)));
+
+        PaneRecord list;
+        list.create = [this](HWND container) {
+            this->list = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_LIST, 0, 0, 10, 10,
+                                           container, reinterpret_cast<HMENU>(10002), App().instance, nullptr);
+            SetPaneWindows(PaneSlot::List, this->list, this->list);
+        };
+        list.messages = [this](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+            listMessages.push_back(message);
+            if (message == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == static_cast<UINT>(NM_CUSTOMDRAW)) {
+                auto* draw = reinterpret_cast<NMLVCUSTOMDRAW*>(lParam);
+                drawStages.push_back(draw->nmcd.dwDrawStage);
+                return draw->nmcd.dwDrawStage == CDDS_PREPAINT ? CDRF_NOTIFYITEMDRAW : CDRF_DODEFAULT;
+            }
+            if (message == WM_DROPFILES)
+                return 0;
+            return std::nullopt;
+        };
+        ASSERT_TRUE(RegisterPane(PaneSlot::List, std::move(list)));
+    }
+    bool Saw(const std::vector<UINT>& messages, UINT message)
+    {
+        return std::find(messages.begin(), messages.end(), message) != messages.end();
+    }
+
+    HWND tree = nullptr, list = nullptr;
+    std::vector<UINT> folderMessages, listMessages;
+    std::vector<DWORD> drawStages;
+};
+
+TEST_F(PaneContainerGuiTest, PanesAreCreatedLaidOutAndGetTheirOwnMessages)
+{
+    ShowMainWindowContents(window);
+    HWND container = MainPaneContainer();
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(::GetParent(list), container);
+    RECT rect{};
+    ::GetWindowRect(list, &rect);
+    ::MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&rect), 2);
+    EXPECT_EQ(rect.left, PaneSeparator() + 1);
+    EXPECT_EQ(rect.top, 9);
+
+    // The list's custom draw reaches the list pane, and its answer reaches the list: after
+    // CDRF_NOTIFYITEMDRAW the list asks again for its item.
+    LVITEMW item{LVIF_TEXT};
+    item.pszText = const_cast<wchar_t*>(L"entry");
+    ::SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    ::InvalidateRect(list, nullptr, TRUE);
+    ::UpdateWindow(list);
+    EXPECT_TRUE(std::find(drawStages.begin(), drawStages.end(), CDDS_PREPAINT) != drawStages.end());
+    EXPECT_TRUE(std::find(drawStages.begin(), drawStages.end(), CDDS_ITEMPREPAINT) != drawStages.end());
+    EXPECT_FALSE(Saw(folderMessages, WM_NOTIFY));
+
+    // Messages without a source window are offered to the panes in turn.
+    EXPECT_EQ(::SendMessageW(container, WM_DROPFILES, 0, 0), 0);
+    EXPECT_TRUE(Saw(folderMessages, WM_DROPFILES));
+    EXPECT_TRUE(Saw(listMessages, WM_DROPFILES));
+    ::SetWindowPos(container, nullptr, 0, 0, 500, 300, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_TRUE(Saw(listMessages, WM_WINDOWPOSCHANGED));
+    EXPECT_TRUE(Saw(folderMessages, WM_WINDOWPOSCHANGED));
+}
+
+TEST_F(PaneContainerGuiTest, WheelOverAPanesInnerWindowReachesThePane)
+{
+    ShowMainWindowContents(window);
+    // The tree lies inside the folder frame: the window under the pointer is the tree's child
+    // of the frame, which counts as the folder pane.
+    HWND frame = PaneFrame(PaneSlot::Folder);
+    ::SetWindowPos(frame, HWND_TOP, 0, 0, 300, 300, SWP_NOZORDER);
+    ::MoveWindow(tree, 20, 20, 200, 200, TRUE);
+    WNDCLASSW plain{};
+    plain.lpfnWndProc = ::DefWindowProcW;
+    plain.hInstance = App().instance;
+    plain.lpszClassName = L"ZRX_TEST_PLAIN";
+    static bool registered = ::RegisterClassW(&plain) != 0;
+    ASSERT_TRUE(registered);
+    // A static control would let the pointer through to what lies below it.
+    HWND inner = ::CreateWindowExW(0, plain.lpszClassName, L"", WS_CHILD | WS_VISIBLE, 10, 10, 100, 100, tree, nullptr,
+                                   App().instance, nullptr);
+    ASSERT_NE(inner, nullptr);
+    POINT point{50, 50};
+    ::ClientToScreen(tree, &point);
+    ASSERT_EQ(::WindowFromPoint(point), inner);
+    static HWND s_tree;
+    static int s_wheels;
+    s_tree = tree;
+    s_wheels = 0;
+    WNDPROC old = reinterpret_cast<WNDPROC>(::SetWindowLongPtrW(
+        tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+[](HWND w, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+            if (m == WM_MOUSEWHEEL && w == s_tree) {
+                ++s_wheels;
+                return 0;
+            }
+            return ::DefWindowProcW(w, m, wp, lp);
+        })));
+    ::SendMessageW(window, WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(point.x, point.y));
+    ::SetWindowLongPtrW(tree, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(old));
+    EXPECT_EQ(s_wheels, 1);
+}
+
+class BarGuiTest : public MainWindowGuiTest {
+protected:
+    void RegisterPanes() override
+    {
+        // A bar puts a tool bar into a band and takes the notifications of its window.
+        bandHook = WindowHooks().buildBands.Add([this](HWND rebar) {
+            toolbar = ::CreateWindowExW(0, TOOLBARCLASSNAMEW, L"", WS_CHILD | WS_VISIBLE | CCS_NORESIZE | CCS_NODIVIDER,
+                                        0, 0, 100, 24, rebar, nullptr, App().instance, nullptr);
+            REBARBANDINFOW band{sizeof band};
+            band.fMask = RBBIM_CHILD | RBBIM_CHILDSIZE | RBBIM_ID;
+            band.hwndChild = toolbar;
+            band.cxMinChild = 100;
+            band.cyMinChild = 24;
+            band.wID = 801;
+            ::SendMessageW(rebar, RB_INSERTBANDW, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(&band));
+        });
+        barHook = BarMessages().Add([this](HWND w) { return w == toolbar; },
+                                    [this](HWND, UINT message, WPARAM, LPARAM lParam) -> std::optional<LRESULT> {
+                                        if (message != WM_NOTIFY)
+                                            return std::nullopt;
+                                        codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+                                        return 0x55;
+                                    });
+    }
+    void TearDown() override
+    {
+        WindowHooks().buildBands.Remove(bandHook);
+        BarMessages().Remove(barHook);
+        MainWindowGuiTest::TearDown();
+    }
+    int bandHook = 0, barHook = 0;
+    HWND toolbar = nullptr;
+    std::vector<UINT> codes;
+};
+
+TEST_F(BarGuiTest, BandNotificationsReachTheirBar)
+{
+    ShowMainWindowContents(window);
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(::GetParent(toolbar), MainRebar());
+    // The rebar passes its bands' notifications up to the main window, which hands them on.
+    ::InvalidateRect(toolbar, nullptr, TRUE);
+    NMHDR header{toolbar, 0, static_cast<UINT>(TBN_DROPDOWN)};
+    PumpFor(100);
+    // The tool bar painted itself: its custom-draw notifications came up through the rebar.
+    EXPECT_TRUE(std::find(codes.begin(), codes.end(), static_cast<UINT>(NM_CUSTOMDRAW)) != codes.end());
+    codes.clear();
+    EXPECT_EQ(::SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header)), 0x55);
+    EXPECT_EQ(codes, std::vector<UINT>{static_cast<UINT>(TBN_DROPDOWN)});
+    // The rebar's own height change is still the main window's.
+    NMHDR height{MainRebar(), 800, static_cast<UINT>(RBN_HEIGHTCHANGE)};
+    EXPECT_EQ(::SendMessageW(window, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&height)), 0);
+    EXPECT_EQ(codes.size(), 1u);
+}
+
+// The container and the status line in the program's own colours and pictures, as startup
+// connects them, under the second colour set.
+class LooksGuiTest : public MainWindowGuiTest {
+protected:
+    void RegisterPanes() override
+    {
+        std::wstring global = App().paths.globalSettings;
+        ::WritePrivateProfileStringW(L"COLOR", L"colorset", L"Night", global.c_str());
+        ASSERT_EQ(LoadColors(global, test::DistDir() + L"ColorSet\\"), L"Night");
+        ASSERT_TRUE(LoadImageSet(test::DistDir(), L"Default"));
+        LoadFurtherImageLists();
+        ConnectImagesAndColours();
+    }
+    void TearDown() override
+    {
+        MainWindowGuiTest::TearDown();
+        SetStatusImages({});
+        SetScalerHooks({});
+        FreeImageSet();
+        AppColors().Apply(DefaultColorRecord());
+    }
+    // The pixels a window shows on the screen.
+    static COLORREF ScreenPixel(HWND window, int x, int y)
+    {
+        POINT point{x, y};
+        ::ClientToScreen(window, &point);
+        WindowDC screen(nullptr);
+        return ::GetPixel(screen.get(), point.x, point.y);
+    }
+};
+
+TEST_F(LooksGuiTest, PaneAreaAndStatusPartsUseTheColourSetAndTheImageLists)
+{
+    ShowMainWindowContents(window);
+    ::MoveWindow(window, 0, 0, 1260, 600, TRUE);  // wide enough for the attribute part (1000-1100)
+    SetStatusAttributes(FILE_ATTRIBUTE_READONLY);
+    SetStatusCounts(3, 12);
+    PumpFor(200);
+    HWND container = MainPaneContainer();
+    RECT client{};
+    ::GetClientRect(container, &client);
+    const COLORREF night = AppColors().Color(kColorListBack);
+    ASSERT_EQ(night, RGB(24, 26, 31));
+    EXPECT_EQ(ScreenPixel(container, client.right - 20, client.bottom - 20), night);
+    EXPECT_EQ(ScreenPixel(container, client.right / 2, client.bottom / 2), night);
+
+    // Status part 3 shows the read-only picture of the attribute list, part 1 the folder picture
+    // of the main list: compare the drawn cells with the pictures drawn the same way.
+    HWND status = MainStatusBar();
+    auto expectPicture = [&](int part, HIMAGELIST list, int image) {
+        RECT rect{};
+        ::SendMessageW(status, SB_GETRECT, part, reinterpret_cast<LPARAM>(&rect));
+        const int top = rect.top + (rect.bottom - rect.top - 16) / 2;
+        WindowDC screen(nullptr);
+        UniqueMemoryDC memory(::CreateCompatibleDC(screen.get()));
+        UniqueBitmap bitmap(::CreateCompatibleBitmap(screen.get(), 16, 16));
+        SelectObjectScope select(memory.get(), bitmap.get());
+        POINT origin{rect.left, top};
+        ::ClientToScreen(status, &origin);
+        // Under the picture's transparent pixels the status line's own background shows.
+        POINT empty{rect.right - 3, rect.top + 3};
+        ::ClientToScreen(status, &empty);
+        const COLORREF background = ::GetPixel(screen.get(), empty.x, empty.y);
+        RECT cell{0, 0, 16, 16};
+        UniqueBrush fill(::CreateSolidBrush(background));
+        ::FillRect(memory.get(), &cell, fill.get());
+        ImageList_Draw(list, image, memory.get(), 0, 0, ILD_TRANSPARENT);
+        int differing = 0, coloured = 0;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                COLORREF shown = ::GetPixel(screen.get(), origin.x + x, origin.y + y);
+                differing += shown != ::GetPixel(memory.get(), x, y);
+                coloured += shown != background;
+            }
+        EXPECT_EQ(differing, 0) << "part " << part;
+        EXPECT_GT(coloured, 20) << "part " << part;  // a picture, not an empty cell
+    };
+    expectPicture(3, AppImageLists().attribute.get(), 2);
+    expectPicture(1, AppImageLists().main.get(), 25);
+    test::SaveScreenshot(L"mainwindow-night");
 }
 
 } // namespace

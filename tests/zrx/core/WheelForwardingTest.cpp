@@ -5,15 +5,6 @@
 namespace zrx {
 namespace {
 
-TEST(WheelForwardingTest, GoesToThePaneUnderTheCursor)
-{
-    HWND tree = reinterpret_cast<HWND>(0x10), list = reinterpret_cast<HWND>(0x20), other = reinterpret_cast<HWND>(0x30);
-    EXPECT_EQ(WheelTarget(tree, tree, list), tree);
-    EXPECT_EQ(WheelTarget(list, tree, list), list);
-    EXPECT_EQ(WheelTarget(other, tree, list), nullptr);
-    EXPECT_EQ(WheelTarget(nullptr, nullptr, list), nullptr);  // no tree yet: a null point is no match
-}
-
 TEST(WheelForwardingTest, RawReportsCountOnlyForAnInactiveWindowWithInteliscroll)
 {
     RECT main{100, 100, 500, 400};
