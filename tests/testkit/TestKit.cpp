@@ -1,5 +1,7 @@
 #include "testkit/TestKit.h"
 
+#include "common/LongPath.h"
+
 #include <wincodec.h>
 
 #include <cstdlib>
@@ -94,7 +96,8 @@ bool FileExists(const std::wstring& path)
 
 void RemoveTree(const std::wstring& path)
 {
-    std::wstring folder = path;
+    // Long-path form: tests make folders deeper than the plain path limit.
+    std::wstring folder = LongPath(path);
     if (!folder.empty() && folder.back() == L'\\')
         folder.pop_back();
     WIN32_FIND_DATAW data;

@@ -7,6 +7,7 @@
 #include "common/Dialog.h"
 #include "common/Language.h"
 #include "common/UiContext.h"
+#include "zrx/browse/Browsing.h"
 #include "zrx/browse/Icons.h"
 #include "zrx/browse/IconsSharedFolders.h"
 #include "zrx/browse/ImageSet.h"
@@ -196,6 +197,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     ConnectImagesAndColours();
 
     PublishUiContext(app);
+    RegisterBrowsing();
     if (!RegisterMainWindowClass(instance, app.className)) {
         Teardown(oleStarted);
         return 0;

@@ -1,0 +1,11 @@
+#include "zrx/browse/Browsing.h"
+
+namespace zrx {
+
+void RegisterBrowsing()
+{
+    // Each feature adds its registration call here, in the order the main window needs them:
+    // folder pane, file list, bars and roots, change monitoring.
+}
+
+} // namespace zrx
