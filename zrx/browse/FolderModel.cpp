@@ -343,6 +343,8 @@ bool EnumerateFolderNode(FolderNode& node, const std::wstring& path, int depth, 
         const std::wstring childPath = JoinPath(path, record.name);
         if (!child) {
             child = &AppendFolderNode(node, record, false, Shared(hooks, path, record.name));
+            if (recurse && hooks.deferProbes)
+                continue;
             if (recurse) {
                 // The probe opens the folder anyway: a folder it cannot open is a locked one,
                 // without a second look of its own.
@@ -358,12 +360,35 @@ bool EnumerateFolderNode(FolderNode& node, const std::wstring& path, int depth, 
                 SetFolderInfo(*child, record.attributes, record.lastWrite, true, false);
             continue;
         }
+        if (recurse && hooks.deferProbes && !(child->attributes & ATTR_LOCKED) && !(child->listFlags & FOLDER_LISTED)) {
+            child->listFlags &= ~(FOLDER_PROBED | FOLDER_LIST_FAILED);
+            continue;
+        }
         if (recurse && !(child->attributes & ATTR_LOCKED)) {
             if (!EnumerateFolderNode(*child, childPath, 1, false, probeHooks, lister))
                 return false;
         }
     }
     node.listFlags |= depth == 1 ? FOLDER_PROBED : FOLDER_LISTED;
+    return true;
+}
+
+bool AwaitsProbe(const FolderNode& node)
+{
+    return !(node.attributes & ATTR_LOCKED) && !(node.listFlags & (FOLDER_PROBED | FOLDER_LISTED | FOLDER_LIST_FAILED));
+}
+
+bool ProbeFolderNode(FolderNode& node, const std::wstring& path, DirectoryLister& lister)
+{
+    if (!AwaitsProbe(node))
+        return false;
+    EnumerateFolderNode(node, path, 1, false, {}, lister);
+    if (!(node.listFlags & FOLDER_LIST_FAILED))
+        return false;
+    // The same verdict the listing's own look at each folder gives: it cannot be opened.
+    node.listFlags = 0;
+    node.attributes |= ATTR_LOCKED;
+    node.image = kImageLockedFolder;
     return true;
 }
 

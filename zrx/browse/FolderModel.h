@@ -89,6 +89,9 @@ struct FolderPassHooks {
     // One subfolder done (the gauge's step).
     std::function<void()> step;
     const SharedFolders* shared = nullptr;  // null: no share marks
+    // A listing with probes leaves its subfolders unprobed (and unchecked for locks): the tree
+    // probes each when it first shows the item (ProbeFolderNode).
+    bool deferProbes = false;
 };
 
 // Lists the subfolders of `node` (at `path`) into the model. Depth 1 probes (stops at the first
@@ -98,6 +101,12 @@ struct FolderPassHooks {
 // node's flags then stay as they were before the pass set them).
 bool EnumerateFolderNode(FolderNode& node, const std::wstring& path, int depth, bool recurse,
                          const FolderPassHooks& hooks, DirectoryLister& lister = Lister());
+
+// Whether a node still waits for its probe (neither probed nor listed, not locked).
+bool AwaitsProbe(const FolderNode& node);
+// The probe a listing left to the tree: one subfolder at most; a folder that cannot be opened
+// becomes locked. Answers whether the node changed its look (it became locked).
+bool ProbeFolderNode(FolderNode& node, const std::wstring& path, DirectoryLister& lister = Lister());
 
 // Reconciles the model below `node` with the disk: new folders are added, known ones refreshed
 // (and given items when visible and `insert`), vanished ones removed. A node that is only

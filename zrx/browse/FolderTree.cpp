@@ -124,6 +124,13 @@ HTREEITEM InsertItem(HWND tree, HTREEITEM parent, HTREEITEM after, FolderNode& n
     insert.item.pszText = const_cast<wchar_t*>(text ? text->c_str() : node.name.c_str());
     insert.item.iImage = node.image;
     insert.item.iSelectedImage = node.image;
+    if (AwaitsProbe(node) && node.parent) {
+        // Probed when the tree first shows it: its button and picture are asked for then.
+        insert.item.mask |= TVIF_CHILDREN;
+        insert.item.cChildren = I_CHILDRENCALLBACK;
+        insert.item.iImage = I_IMAGECALLBACK;
+        insert.item.iSelectedImage = I_IMAGECALLBACK;
+    }
     insert.item.state = INDEXTOOVERLAYMASK(static_cast<UINT>(node.overlay) & 0xF);
     insert.item.stateMask = TVIS_OVERLAYMASK;
     insert.item.lParam = reinterpret_cast<LPARAM>(&node);
@@ -177,7 +184,10 @@ public:
         for (FolderNode* node : added) {
             while (e < existing.size() && existing[e].second && !GoesBefore(*existing[e].second, *node, m_order))
                 previous = existing[e++].first;
-            HTREEITEM item = InsertItem(m_tree, parentItem, previous, *node);
+            // Past the last sibling that was there, "last" is the same place and costs the tree
+            // no search for the item to insert after.
+            HTREEITEM after = e == existing.size() ? TVI_LAST : previous;
+            HTREEITEM item = InsertItem(m_tree, parentItem, after, *node);
             node->treeItem[m_view] = item;
             if (item)
                 previous = item;
@@ -216,6 +226,13 @@ uint64_t StartListing()
 {
     ClearBusy(BUSY_FOLDER_LISTING | BUSY_TREE_INSERTION);
     return ++g_generation;
+}
+
+// The probes of a listing wait for the items to be shown, unless the filter needs to know
+// every locked folder at once to leave it out.
+bool DeferProbes(int view)
+{
+    return g_views[view].tree && (Settings().viewtype & ATTR_LOCKED);
 }
 
 FolderPassHooks PassHooks(uint64_t generation, uint32_t bit, Pump& pump, bool progress)
@@ -338,27 +355,37 @@ void ReleasePending()
     EndWaitCursor();
 }
 
-// The children of a node expanded again: each is probed once more and re-read from one listing
-// of the node (the same facts a look at each folder gives, in one pass).
+// The children of a node expanded again: re-read from one listing of the node (the same facts a
+// look at each folder gives, in one pass) and probed again, each when the tree next shows it.
 void RefreshChildren(int view, FolderNode& node, const std::wstring& path)
 {
-    std::unordered_map<std::wstring_view, FindRecord> records;
-    std::vector<FindRecord> all;
+    std::unordered_map<std::wstring, FindRecord> records;
     Lister().List(path, true, [&](const FindRecord& r) {
         if (r.attributes & FILE_ATTRIBUTE_DIRECTORY)
-            all.push_back(r);
+            records.emplace(r.name, r);
         return true;
     });
-    for (const FindRecord& r : all)
-        records.emplace(r.name, r);
     TreeSink sink(view);
+    HWND tree = g_views[view].tree;
+    const bool defer = DeferProbes(view);
     GaugeSetLabel(L"@FOpen", static_cast<int>(node.children.size()));
     for (size_t i = 0; i < node.children.size(); ++i) {
         FolderNode& child = *node.children[i].node;
         GaugeStep(kGaugeForward);
         std::wstring childPath = JoinPath(path, child.name);
-        if (!(child.attributes & ATTR_LOCKED) && !FolderListUp(view, child, childPath, 1, false, false))
-            break;
+        if (!(child.attributes & ATTR_LOCKED) && !(child.listFlags & FOLDER_LISTED)) {
+            if (defer && child.treeItem[view]) {
+                child.listFlags &= ~(FOLDER_PROBED | FOLDER_LIST_FAILED);
+                TVITEMW tv{};
+                tv.mask = TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+                tv.hItem = child.treeItem[view];
+                tv.cChildren = I_CHILDRENCALLBACK;
+                tv.iImage = tv.iSelectedImage = I_IMAGECALLBACK;
+                ::SendMessageW(tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+            } else if (!FolderListUp(view, child, childPath, 1, false, false)) {
+                break;
+            }
+        }
         auto it = records.find(child.name);
         if (it == records.end())
             continue;
@@ -370,6 +397,23 @@ void RefreshChildren(int view, FolderNode& node, const std::wstring& path)
             sink.RefreshItem(child);
     }
     GaugeStep(kGaugeReset);
+}
+
+// The tree asks for what a listing left to be found when the item is shown.
+void OnGetDisplayInfo(int view, NMTVDISPINFOW& info)
+{
+    auto* node = reinterpret_cast<FolderNode*>(info.item.lParam);
+    RootRecord* root = RootOfView(view);
+    if (!node)
+        return;
+    if (AwaitsProbe(*node) && root)
+        ProbeFolderNode(*node, FolderNodePath(root->path, node));
+    if (info.item.mask & TVIF_CHILDREN)
+        info.item.cChildren = !node->children.empty() && !(node->attributes & ATTR_LOCKED) ? 1 : 0;
+    if (info.item.mask & TVIF_IMAGE)
+        info.item.iImage = node->image;
+    if (info.item.mask & TVIF_SELECTEDIMAGE)
+        info.item.iSelectedImage = node->image;
 }
 
 LRESULT OnExpanding(int view, const NMTREEVIEWW& info)
@@ -551,7 +595,9 @@ bool FolderListUp(int view, FolderNode& node, const std::wstring& path, int dept
         GaugeSetLabel(L"Folder Count", 1);
     Pump pump;
     SetBusy(BUSY_FOLDER_LISTING);
-    bool ok = EnumerateFolderNode(node, path, depth, recurse, PassHooks(generation, BUSY_FOLDER_LISTING, pump, progress));
+    FolderPassHooks hooks = PassHooks(generation, BUSY_FOLDER_LISTING, pump, progress);
+    hooks.deferProbes = DeferProbes(view);
+    bool ok = EnumerateFolderNode(node, path, depth, recurse, hooks);
     if (ok && !Cancelled(generation, 0)) {
         if (progress)
             GaugeSetLabel(L"@FTree", static_cast<int>(node.children.size()));
@@ -829,6 +875,10 @@ bool HandleFolderTreeNotify(int view, const NMHDR* header, LRESULT& result)
         return true;
     case TVN_SELCHANGEDW:
         OnSelectionChanged(view, info);
+        result = 0;
+        return true;
+    case TVN_GETDISPINFOW:
+        OnGetDisplayInfo(view, *reinterpret_cast<NMTVDISPINFOW*>(const_cast<NMHDR*>(header)));
         result = 0;
         return true;
     default:

@@ -40,6 +40,18 @@ std::vector<std::wstring> ChildTexts(HWND tree, HTREEITEM parent)
     return texts;
 }
 
+// Whether the item shows an expand button: child items, or the number the tree is told.
+bool HasButton(HWND tree, HTREEITEM item)
+{
+    if (TreeView_GetChild(tree, item))
+        return true;
+    TVITEMW tv{};
+    tv.mask = TVIF_CHILDREN;
+    tv.hItem = item;
+    TreeView_GetItem(tree, &tv);
+    return tv.cChildren > 0;
+}
+
 HTREEITEM ChildItem(HWND tree, HTREEITEM parent, const std::wstring& text)
 {
     for (HTREEITEM item = TreeView_GetChild(tree, parent); item; item = TreeView_GetNextSibling(tree, item))
@@ -176,7 +188,8 @@ TEST_F(FolderTreeGuiTest, ExpandingListsTheFolderAndReleasesItsLocks)
     ExpandFolderNode(kMainTreeView, *node, TVE_TOGGLE);  // as Enter on the caret does
     EXPECT_TRUE(TreeView_GetItemState(m_tree, alpha, TVIS_EXPANDED) & TVIS_EXPANDED);
     EXPECT_EQ(ChildTexts(m_tree, alpha), (std::vector<std::wstring>{L"a1", L"a2"}));
-    EXPECT_NE(TreeView_GetChild(m_tree, ChildItem(m_tree, alpha, L"a2")), nullptr);  // a2 has "deep"
+    EXPECT_TRUE(HasButton(m_tree, ChildItem(m_tree, alpha, L"a2")));  // a2 has "deep"
+    EXPECT_FALSE(HasButton(m_tree, ChildItem(m_tree, alpha, L"a1")));
     EXPECT_TRUE(node->expanded[kMainTreeView]);
     EXPECT_TRUE(node->listFlags & FOLDER_LISTED);
     EXPECT_EQ(FolderRedrawDepth(kMainTreeView), 0);
@@ -312,6 +325,39 @@ TEST_F(FolderTreeGuiTest, ALockedFolderShowsTheLockedPictureAndCannotBeOpened)
     Settings().viewtype = 0x6;
     RebuildFolderTree();
     EXPECT_EQ(ChildItem(m_tree, RootItem(), L"alpha"), nullptr);
+}
+
+TEST_F(FolderTreeGuiTest, AFolderFoundLockedWhenItsItemIsFirstShownGetsTheLockedPicture)
+{
+    class Failing : public FileSystemLister {
+    public:
+        explicit Failing(std::wstring folder) : m_folder(std::move(folder)) {}
+        bool List(const std::wstring& f, bool o, const std::function<bool(const FindRecord&)>& e) override
+        {
+            return WithoutTrailingSlash(f) == m_folder ? false : FileSystemLister::List(f, o, e);
+        }
+        bool CanList(const std::wstring& f) override
+        {
+            return WithoutTrailingSlash(f) != m_folder && FileSystemLister::CanList(f);
+        }
+
+    private:
+        std::wstring m_folder;
+    };
+    SetLister(std::make_shared<Failing>(m_dir / L"alpha\\a2"));
+    ASSERT_TRUE(SetupFolderTree(kMainTreeView, *m_root));
+    FolderNode* alpha = FindChildExact(*m_root->rootNode, L"alpha");
+    ASSERT_TRUE(alpha);
+    ExpandFolderNode(kMainTreeView, *alpha, TVE_EXPAND);
+    HTREEITEM a2 = ChildItem(m_tree, alpha->treeItem[kMainTreeView], L"a2");
+    ASSERT_TRUE(a2);
+    TVITEMW tv{};
+    tv.mask = TVIF_IMAGE;
+    tv.hItem = a2;
+    TreeView_GetItem(m_tree, &tv);
+    EXPECT_EQ(tv.iImage, kImageLockedFolder);
+    EXPECT_FALSE(HasButton(m_tree, a2));
+    EXPECT_TRUE(FindChildExact(*alpha, L"a2")->attributes & ATTR_LOCKED);
 }
 
 } // namespace
