@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "common/LongPath.h"
+#include "zrx/browse/FolderCutMarks.h"
 #include "zrx/browse/FolderTree.h"
 #include "zrx/browse/Icons.h"
 #include "zrx/browse/IconsSharedFolders.h"
@@ -95,7 +96,7 @@ void ResetIdleServices()
             return 0;
         return info.overlayIndex;
     };
-    g_services.cutMark = nullptr;
+    g_services.cutMark = [](const std::wstring& folder) -> std::optional<bool> { return IsCutFolder(folder); };
 }
 
 FolderFacts ComputeFolderFacts(const std::wstring& path, bool locked, int view, const FolderIdleServices& services)

@@ -20,7 +20,7 @@ struct FolderIdleServices {
     std::function<bool(const std::wstring& folder)> isShared;
     std::function<bool()> overlaysEnabled;                    // `use` of ICONOVERLAY
     std::function<int(const std::wstring& folder)> overlayIndex;  // 0: none
-    // The clipboard's cut state of a folder; nullopt keeps the node's mark (no clipboard yet).
+    // The clipboard's cut state of a folder; nullopt keeps the node's mark.
     std::function<std::optional<bool>(const std::wstring& folder)> cutMark;
 };
 FolderIdleServices& IdleServices();

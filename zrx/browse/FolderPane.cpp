@@ -12,6 +12,7 @@
 #include "common/WinHandles.h"
 #include "zrx/browse/AttributeColour.h"
 #include "zrx/browse/BrowseLinks.h"
+#include "zrx/browse/FolderCutMarks.h"
 #include "zrx/browse/FolderDragHover.h"
 #include "zrx/browse/FolderIdle.h"
 #include "zrx/browse/FolderTree.h"
@@ -650,6 +651,7 @@ void RegisterFolderTree()
             RebuildFolderTree();
     });
     RegisterCommand(IDM_PARENT_FOLDER, [](HWND, UINT, UINT, HWND) { GoToParentFolder(); });
+    WindowHooks().clipboardChanged.Add(RefreshCutMarks);
 }
 
 } // namespace zrx
