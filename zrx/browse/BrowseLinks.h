@@ -32,6 +32,8 @@ struct FileListLinks {
     // Lists a folder at once instead of through the posted request (a caller that selects an
     // entry right after, such as a rename, needs the list filled on return).
     std::function<void(const std::wstring& folder, DWORD attributes)> listNow;
+    // Puts the cursor on the entry of that name in the listed folder; false when it is not there.
+    std::function<bool(const std::wstring& name)> selectEntry;
     std::function<HWND()> window;  // the list view
 };
 

@@ -218,14 +218,18 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     AddStartupMessage(FormatOSVersion(app.os));
 
     PumpMessages();
+    StartupBuildRoots(app.paths.programFolder, app.startFolder);
+    PumpMessages();
     if (!::IsWindowEnabled(window))
         ::EnableWindow(window, TRUE);
     ::InvalidateRect(window, nullptr, TRUE);
 
     WaitForStartupScreen(startTick);
+    StartupApplyBandLayout(app.instanceSettings);
     ShowMainWindowContents(window);
     AttachMainMenu(window);
     GreyEmptyHelpMenu(::GetMenu(window));
+    StartupOpenStartFolder();
     PumpMessages();
     FreeStartupPictures();
     StartBackgroundThreads();
