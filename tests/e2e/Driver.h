@@ -43,6 +43,7 @@ public:
     void Resume();
 
     DWORD ProcessId() const { return m_processId; }
+    HANDLE Process() const { return m_process.get(); }
 
 private:
     UniqueHandle m_process;

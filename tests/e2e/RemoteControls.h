@@ -1,0 +1,59 @@
+#pragma once
+// Reads the controls of another process's windows: tree views and band containers answer only
+// with pointers into their own process, so the driver lends them memory there
+// (VirtualAllocEx) and reads it back (ReadProcessMemory).
+#include <windows.h>
+#include <commctrl.h>
+
+#include <string>
+#include <vector>
+
+namespace zrx::e2e {
+
+// The first descendant of `parent` of window class `className` (and whose parent has class
+// `parentClass`, when given); null when there is none.
+HWND FindDescendant(HWND parent, const wchar_t* className, const wchar_t* parentClass = nullptr);
+std::vector<HWND> FindDescendants(HWND parent, const wchar_t* className);
+std::wstring WindowText(HWND window);
+std::wstring ClassOf(HWND window);
+
+struct RemoteTreeItem {
+    HTREEITEM item = nullptr;
+    std::wstring text;
+    int image = -1;
+    UINT state = 0;
+    int children = 0;  // as the item reports it (callbacks answered by the program)
+    bool Expanded() const { return (state & TVIS_EXPANDED) != 0; }
+    bool Selected() const { return (state & TVIS_SELECTED) != 0; }
+};
+
+class RemoteTree {
+public:
+    RemoteTree(HANDLE process, HWND tree) : m_process(process), m_tree(tree) {}
+    HTREEITEM Root() const;
+    HTREEITEM Child(HTREEITEM item) const;
+    HTREEITEM Next(HTREEITEM item) const;
+    HTREEITEM Selection() const;
+    RemoteTreeItem Get(HTREEITEM item) const;
+    std::vector<RemoteTreeItem> Children(HTREEITEM item) const;
+    // The child item with that text, or null.
+    HTREEITEM Find(HTREEITEM parent, const std::wstring& text) const;
+    bool Select(HTREEITEM item) const;
+    // The item's rectangle (its text alone when `textOnly`) in screen coordinates.
+    RECT ScreenRect(HTREEITEM item, bool textOnly) const;
+    HWND Window() const { return m_tree; }
+
+private:
+    HANDLE m_process;
+    HWND m_tree;
+};
+
+// The band identifiers of a band container in display order, and which start a row.
+struct RemoteBand {
+    UINT id = 0;
+    UINT style = 0;
+    UINT width = 0;
+};
+std::vector<RemoteBand> RemoteBands(HANDLE process, HWND rebar);
+
+} // namespace zrx::e2e
