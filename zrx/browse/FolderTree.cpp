@@ -733,8 +733,16 @@ void SelectFolderNode(FolderNode& node, int view)
             return;
     }
     ExpandFolderAncestors(*target, view);
-    ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(target->treeItem[view]));
-    ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(target->treeItem[view]));
+    HTREEITEM item = target->treeItem[view];
+    if (TreeView_GetSelection(tree) == item) {
+        // The tree may have made it the caret on its own (on taking the focus): no change is
+        // reported then, but the folder still becomes the current one.
+        if (view == kMainTreeView && !g_quiet)
+            HandOff(*target);
+    } else {
+        ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(item));
+    }
+    ::SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(item));
 }
 
 void ExpandFolderAncestors(FolderNode& node, int view)

@@ -126,6 +126,9 @@ void ReadVolume(RootRecord& root)
     std::wstring volume, fileSystem;
     DWORD serial = 0;
     bool ok = g_services.volume && g_services.volume(root.path, volume, fileSystem, serial);
+    // A volume the system answers for but whose root cannot be opened holds no medium.
+    if (ok && g_services.folderExists && !g_services.folderExists(root.path))
+        ok = false;
     SetReady(root, ok);
     if (!ok)
         return;
@@ -177,6 +180,9 @@ RootServices RealRootServices()
         return ok != FALSE;
     };
     services.folderExists = [](const std::wstring& folder) {
+        // A drive's root is there when it can be listed: its medium is in.
+        if (folder.size() <= 3)
+            return Lister().CanList(folder);
         FindRecord record;
         return Lister().Examine(folder, record) && (record.attributes & FILE_ATTRIBUTE_DIRECTORY);
     };
