@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -440,6 +441,51 @@ TEST_F(ComboFixture, EditPartGetsTheLookAndItsEnterTarget)
     EXPECT_EQ(msg.wParam, 1390u);
 }
 
+bool HasVisibleStyle(HWND window) { return (::GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The dialog addresses the control by its id; what it does to it must reach the box the user sees.
+TEST_F(ComboFixture, VisibilityAndEnabledStateReachTheInnerBox)
+{
+    const struct { const char* name; DWORD style; bool visible; bool enabled; } cases[] = {
+        {"drop-down list, shown and enabled", CBS_DROPDOWNLIST | WS_VISIBLE, true, true},
+        {"drop-down list, hidden", CBS_DROPDOWNLIST, false, true},
+        {"drop-down list, disabled", CBS_DROPDOWNLIST | WS_VISIBLE | WS_DISABLED, true, false},
+        {"drop-down, hidden and disabled", CBS_DROPDOWN | WS_DISABLED, false, false},
+        {"drop-down, shown and enabled", CBS_DROPDOWN | WS_VISIBLE, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_TABSTOP | c.style, 6, 100, 120, 100, dialog.get(),
+                          reinterpret_cast<HMENU>(4650), Self(), nullptr);
+        HWND container = Apply(4650);
+        ASSERT_TRUE(container);
+        HWND inner = zrx::ComboLookInner(container);
+        HWND edit = ::GetWindow(inner, GW_CHILD);
+        auto expect = [&](bool visible, bool enabled) {
+            EXPECT_EQ(HasVisibleStyle(container), visible);
+            EXPECT_EQ(HasVisibleStyle(inner), visible);
+            EXPECT_EQ(::IsWindowEnabled(container) != FALSE, enabled);
+            EXPECT_EQ(::IsWindowEnabled(inner) != FALSE, enabled);
+            if (edit) {
+                EXPECT_EQ(::IsWindowEnabled(edit) != FALSE, enabled);
+            }
+        };
+        {
+            SCOPED_TRACE("as replaced");
+            expect(c.visible, c.enabled);
+        }
+        for (bool flip : {true, false}) {
+            SCOPED_TRACE(flip ? "flipped by id" : "flipped back by id");
+            bool visible = flip ? !c.visible : c.visible;
+            bool enabled = flip ? !c.enabled : c.enabled;
+            ::ShowWindow(::GetDlgItem(dialog.get(), 4650), visible ? SW_SHOW : SW_HIDE);
+            ::EnableWindow(::GetDlgItem(dialog.get(), 4650), enabled);
+            expect(visible, enabled);
+        }
+        ::DestroyWindow(container);
+    }
+}
+
 // Draws one item into a bitmap and reads pixels back.
 struct ItemCanvas {
     zrx::UniqueMemoryDC dc{::CreateCompatibleDC(nullptr)};
@@ -468,6 +514,50 @@ DRAWITEMSTRUCT Item(UINT type, HWND control, HDC dc, UINT id, UINT state, ULONG_
     item.rcItem = {0, 0, 120, 20};
     item.itemData = data;
     return item;
+}
+
+// The darkest pixel of the closed box's field, drawn into a bitmap as the box paints itself.
+int DarkestInField(HWND inner)
+{
+    RECT client;
+    ::GetClientRect(inner, &client);
+    zrx::UniqueMemoryDC dc(::CreateCompatibleDC(nullptr));
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    zrx::UniqueBitmap bitmap(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
+    ::SendMessageW(inner, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT | PRF_ERASEBKGND);
+    // The field lies left of the drop button.
+    int darkest = 255;
+    int buttonWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+    for (int y = 3; y < client.bottom - 3; ++y)
+        for (int x = 3; x < client.right - buttonWidth - 3; ++x) {
+            COLORREF p = ::GetPixel(dc.get(), x, y);
+            darkest = std::min(darkest, (GetRValue(p) + GetGValue(p) + GetBValue(p)) / 3);
+        }
+    ::SelectObject(dc.get(), old);
+    return darkest;
+}
+
+TEST_F(ComboFixture, DisabledBoxShowsItsTextGreyed)
+{
+    // A hidden box does not draw its field at all.
+    ::ShowWindow(dialog.get(), SW_SHOWNA);
+    HWND container = Apply(4631);
+    ASSERT_TRUE(container);
+    ::SendMessageW(container, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"WWWWWWWW"));
+    ::SendMessageW(container, CB_SETCURSEL, 0, 0);
+    HWND inner = zrx::ComboLookInner(container);
+    int grey = GetRValue(::GetSysColor(COLOR_GRAYTEXT));
+    for (bool enabled : {true, false, true}) {
+        ::EnableWindow(::GetDlgItem(dialog.get(), 4631), enabled);
+        int darkest = DarkestInField(inner);
+        if (enabled)
+            EXPECT_LT(darkest, 32) << "black text while enabled";
+        else
+            EXPECT_GE(darkest, grey - 16) << "greyed text while disabled";
+    }
 }
 
 TEST_F(ComboFixture, SwatchItemsShowTheirColourOrARedCross)
