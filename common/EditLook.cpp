@@ -78,6 +78,37 @@ void DrawSelection(HWND edit, const EditLookState& state)
         ::ShowCaret(edit);
 }
 
+std::wstring ClipboardText(HWND owner)
+{
+    std::wstring text;
+    if (!::OpenClipboard(owner))
+        return text;
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (auto* chars = static_cast<const wchar_t*>(::GlobalLock(data))) {
+            // The block may lack its terminator; never read past it.
+            size_t limit = ::GlobalSize(data) / sizeof(wchar_t);
+            text.assign(chars, std::find(chars, chars + limit, L'\0'));
+            ::GlobalUnlock(data);
+        }
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// Pasting into a filtered field takes the clipboard text through the same rules as typing, and
+// replaces the selection so that Ctrl+Z takes it back.
+void PasteFiltered(HWND edit, const EditLookState& state)
+{
+    LONG style = ::GetWindowLongW(edit, GWL_STYLE);
+    if (style & ES_READONLY)
+        return;
+    std::wstring text = FilterEditText(state.filter, ClipboardText(edit), (style & ES_MULTILINE) != 0);
+    if (!text.empty())
+        ::SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+bool KeyDown(int key) { return (::GetKeyState(key) & 0x8000) != 0; }
+
 LRESULT CALLBACK EditLookProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
 {
     EditLookState* state = StateOf(edit);
@@ -86,6 +117,15 @@ LRESULT CALLBACK EditLookProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
     switch (message) {
     case WM_CHAR: {
         wchar_t typed = static_cast<wchar_t>(wParam);
+        if (typed == kEditSelectAll) {
+            // A single-line field does not select all on Ctrl+A by itself on every system.
+            ::SendMessageW(edit, EM_SETSEL, 0, -1);
+            return 0;
+        }
+        if (typed == kEditPaste && IsEditFiltered(state->filter)) {
+            PasteFiltered(edit, *state);
+            return 0;
+        }
         if (typed == L'\r' && state->enterTarget)
             ::PostMessageW(state->enterTarget, WM_COMMAND, state->enterCommand, reinterpret_cast<LPARAM>(edit));
         wchar_t passed = FilterEditChar(state->filter, typed);
@@ -93,6 +133,20 @@ LRESULT CALLBACK EditLookProc(HWND edit, UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         return ::CallWindowProcW(state->previous, edit, message, passed, lParam);
     }
+    case WM_PASTE:
+        // Also the context menu's Paste.
+        if (IsEditFiltered(state->filter)) {
+            PasteFiltered(edit, *state);
+            return 0;
+        }
+        break;
+    case WM_KEYDOWN:
+        // Shift+Insert pastes without a WM_PASTE on some systems.
+        if (wParam == VK_INSERT && KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) && IsEditFiltered(state->filter)) {
+            PasteFiltered(edit, *state);
+            return 0;
+        }
+        break;
     case kLookWheelTarget:
         state->wheelTarget = reinterpret_cast<HWND>(wParam);
         return 0;

@@ -4,7 +4,9 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "common/ComboLook.h"
@@ -229,6 +231,152 @@ TEST_F(EditFixture, EnterPostsTheCommandToItsTarget)
     ASSERT_TRUE(::PeekMessageW(&msg, host, WM_COMMAND, WM_COMMAND, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 1390u);
     EXPECT_EQ(reinterpret_cast<HWND>(msg.lParam), edit);
+}
+
+bool SetClipboardText(HWND owner, const std::wstring& text)
+{
+    if (!::OpenClipboard(owner))
+        return false;
+    ::EmptyClipboard();
+    size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool set = false;
+    if (memory) {
+        std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+        ::GlobalUnlock(memory);
+        set = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!set)
+            ::GlobalFree(memory);
+    }
+    ::CloseClipboard();
+    return set;
+}
+
+std::wstring ClipboardText(HWND owner)
+{
+    std::wstring text;
+    if (!::OpenClipboard(owner))
+        return L"<clipboard busy>";
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(::GlobalLock(data));
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// The two filters a user meets: a character list with replacements, and file-name mode.
+void SetHexFilter(HWND edit)
+{
+    ::SendMessageW(edit, zrx::kEditSetFilter, reinterpret_cast<WPARAM>(L"0123456789ABCDEFabcdef"),
+                   reinterpret_cast<LPARAM>(L"0123456789ABCDEFABCDEF"));
+}
+void SetNameFilter(HWND edit) { ::SendMessageW(edit, zrx::kEditFileNameMode, 1, 0); }
+
+TEST_F(EditFixture, FilteredFieldKeepsItsCommandKeys)
+{
+    const struct { const char* name; void (*filter)(HWND); } filters[] = {
+        {"character list", SetHexFilter},
+        {"file names", SetNameFilter},
+        {"no filter", [](HWND) {}},
+    };
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.name);
+        f.filter(edit);
+        ::SetWindowTextW(edit, L"");
+        ASSERT_EQ(Type(L"7e").size(), 2u);
+        std::wstring typed = Type(L"");
+        ASSERT_TRUE(SetClipboardText(host, L"old"));
+        ::SendMessageW(edit, EM_SETSEL, 2, 2);
+        Type(L"\x01");  // Ctrl+A: a single-line field does not select all by itself everywhere
+        DWORD start = 9, end = 9;
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, 2u);
+        EXPECT_EQ(Type(L"\x03"), typed);  // Ctrl+C
+        EXPECT_EQ(ClipboardText(host), typed);
+        EXPECT_EQ(Type(L"\x18"), L"");  // Ctrl+X
+        EXPECT_EQ(ClipboardText(host), typed);
+        EXPECT_EQ(Type(L"\x1A"), typed);  // Ctrl+Z
+        ::SendMessageW(edit, zrx::kEditSetFilter, 0, 0);
+    }
+}
+
+// Waits for the field's context menu and picks "Paste" by its letter, as a user would.
+class MenuPicker {
+public:
+    explicit MenuPicker(wchar_t letter)
+        : m_thread([letter] {
+              for (int waited = 0; waited < 3000; waited += 20) {
+                  HWND menu = ::FindWindowW(L"#32768", nullptr);
+                  if (menu && ::IsWindowVisible(menu)) {
+                      ::Sleep(100);
+                      ::PostMessageW(menu, WM_CHAR, letter, 1);
+                      return;
+                  }
+                  ::Sleep(20);
+              }
+          })
+    {
+    }
+    ~MenuPicker() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+void PasteBy(HWND edit, int route)
+{
+    switch (route) {
+    case 0:
+        ::SendMessageW(edit, WM_PASTE, 0, 0);
+        break;
+    case 1:
+        ::SendMessageW(edit, WM_CHAR, 0x16, 1);  // Ctrl+V
+        break;
+    case 2: {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0x80;
+        ::SetKeyboardState(keys);
+        ::SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 0x01520001);
+        keys[VK_SHIFT] = 0;
+        ::SetKeyboardState(keys);
+        break;
+    }
+    case 3: {
+        RECT r;
+        ::GetWindowRect(edit, &r);
+        MenuPicker pick(L'p');
+        ::SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(r.left + 5, r.top + 5));
+        break;
+    }
+    }
+}
+
+TEST_F(EditFixture, PastedTextGoesThroughTheFilter)
+{
+    const char* routes[] = {"WM_PASTE", "Ctrl+V", "Shift+Insert", "context menu"};
+    const struct { const char* name; void (*filter)(HWND); const wchar_t* clip; const wchar_t* pasted; } cases[] = {
+        {"character list", SetHexFilter, L"xx1bg:f\r\nff", L"1BF"},
+        {"file names", SetNameFilter, L"a:b?c\t.txt", L"abc.txt"},
+    };
+    ::SetFocus(edit);
+    for (int route = 0; route < 4; ++route) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(routes[route]) + ", " + c.name);
+            c.filter(edit);
+            ::SetWindowTextW(edit, L"0");
+            ::SendMessageW(edit, EM_SETSEL, 1, 1);
+            ASSERT_TRUE(SetClipboardText(host, c.clip));
+            PasteBy(edit, route);
+            Pump();
+            EXPECT_EQ(Type(L""), std::wstring(L"0") + c.pasted);
+            // Pasted as a replacement of the selection, so it can be undone.
+            EXPECT_EQ(Type(L"\x1A"), L"0");
+            ::SendMessageW(edit, zrx::kEditSetFilter, 0, 0);
+        }
+    }
 }
 
 int g_wheels = 0;
