@@ -442,6 +442,125 @@ TEST_F(EditFixture, SelectionIsDrawnInTheSelectionColour)
     }
 }
 
+// The pixels of a field's formatting rectangle as they are on screen.
+std::vector<COLORREF> FieldPixels(HWND field)
+{
+    ::UpdateWindow(field);
+    RECT format{};
+    ::SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    std::vector<COLORREF> pixels;
+    zrx::WindowDC dc(field);
+    for (int y = format.top; y < format.bottom; ++y)
+        for (int x = format.left; x < format.right; ++x)
+            pixels.push_back(::GetPixel(dc.get(), x, y));
+    return pixels;
+}
+
+// Pixels that differ, leaving out column `skip`.
+int Differences(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int width, int skip)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        count += a[i] != b[i] && static_cast<int>(i % width) != skip;
+    return count;
+}
+
+// The column right of the last one that holds `colour`.
+int ColumnAfter(const std::vector<COLORREF>& pixels, int width, COLORREF colour)
+{
+    int last = -1;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] == colour)
+            last = std::max(last, static_cast<int>(i % width));
+    return last + 1;
+}
+
+// A field too narrow for `text`, scrolled to its end, beside the same field without the look.
+struct ScrolledFields {
+    zrx::UniqueWindow looked;
+    zrx::UniqueWindow plain;  // the field as the system draws it
+    int length = 0;
+    ScrolledFields(HWND host, const std::wstring& text) : length(static_cast<int>(text.size()))
+    {
+        looked.reset(Make(host, text, 110, 60));
+        // The look's colours equal the system's, so a correct redraw leaves the pixels as they are.
+        COLORREF before = zrx::Ui().selectionColour;
+        zrx::Ui().selectionColour = ::GetSysColor(COLOR_HIGHLIGHT);
+        zrx::ApplyEditLook(host, 110);
+        zrx::Ui().selectionColour = before;
+        plain.reset(Make(host, text, 111, 100));
+    }
+    HWND Make(HWND host, const std::wstring& text, int id, int y)
+    {
+        HWND field = ::CreateWindowExW(0, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                                       10, y, 64, 24, host, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Self(),
+                                       nullptr);
+        ::SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        ::SendMessageW(field, EM_SETSEL, length, length);
+        ::SendMessageW(field, EM_SCROLLCARET, 0, 0);
+        return field;
+    }
+    // Selects from `start` to the end in `field` and takes its pixels, the caret hidden.
+    std::vector<COLORREF> Shown(HWND field, bool focused, int start)
+    {
+        ::SetFocus(focused ? field : ::GetParent(field));
+        ::SendMessageW(field, EM_SETSEL, start, length);
+        if (focused)
+            ::HideCaret(field);
+        std::vector<COLORREF> pixels = FieldPixels(field);
+        if (focused)
+            ::ShowCaret(field);
+        return pixels;
+    }
+};
+
+// The redrawn selection of a scrolled field shows the characters the field itself shows there,
+// also when the selection starts left of the visible part.
+TEST_F(EditFixture, SelectionOfAScrolledFieldShowsTheVisibleCharacters)
+{
+    if (::GetSysColor(COLOR_HIGHLIGHTTEXT) != RGB(255, 255, 255) || ::GetSysColor(COLOR_WINDOW) != RGB(255, 255, 255))
+        GTEST_SKIP() << "the system's selection colours differ from the look's";
+    // The second text is longer than a path: the whole text counts, not its first 260 characters.
+    std::wstring longText;
+    while (longText.size() < 300)
+        longText += L"C:\\Folder\\";
+    for (const std::wstring& text : {std::wstring(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), longText}) {
+        SCOPED_TRACE(text.size());
+        ScrolledFields fields(host, text);
+        HWND looked = fields.looked.get();
+        RECT format{};
+        ::SendMessageW(looked, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        int width = format.right - format.left;
+        int firstVisible =
+            LOWORD(::SendMessageW(looked, EM_CHARFROMPOS, 0, MAKELPARAM(format.left + 1, format.top + 2)));
+        ASSERT_GT(firstVisible, 5) << "the field does not scroll";
+        const struct { const char* name; int start; } selections[] = {
+            {"all", 0},
+            {"from left of the visible part", firstVisible - 3},
+            {"from the first visible character", firstVisible},
+            {"the visible tail", firstVisible + 2},
+        };
+        for (bool focused : {true, false}) {
+            for (const auto& sel : selections) {
+                SCOPED_TRACE(std::string(focused ? "focused, " : "unfocused, ") + sel.name);
+                std::vector<COLORREF> shown = fields.Shown(looked, focused, sel.start);
+                // Without the focus the look draws the selection as plain text: the plain field
+                // without a selection is the reference then.
+                int plainStart = focused ? sel.start : fields.length;
+                std::vector<COLORREF> expected = fields.Shown(fields.plain.get(), focused, plainStart);
+                ASSERT_FALSE(expected.empty());
+                if (expected[0] == CLR_INVALID)
+                    GTEST_SKIP() << "the display gives no pixels back";
+                // The mark is one pixel wider than the selected text.
+                int extra = focused ? ColumnAfter(expected, width, ::GetSysColor(COLOR_HIGHLIGHT)) : -1;
+                EXPECT_EQ(Differences(shown, expected, width, extra), 0);
+            }
+        }
+    }
+}
+
 TEST_F(EditFixture, ToolLookRequestChoosesByClass)
 {
     HWND edit2 = ::CreateWindowExW(0, L"edit", L"", WS_CHILD, 0, 0, 50, 20, host, reinterpret_cast<HMENU>(102),

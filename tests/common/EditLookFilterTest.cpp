@@ -51,8 +51,13 @@ TEST(EditLookFilter, FileNameModeDropsTheNineCharacters)
 // field, not text, and pass every filter.
 TEST(EditLookFilter, CommandKeysPassEveryFilter)
 {
-    const EditFilter filters[] = {Hex(), {std::wstring(), std::nullopt, false}, {L"ab", std::wstring(L"\0\0", 2), false},
-                                  {std::nullopt, std::nullopt, true}, {}};
+    const EditFilter filters[] = {
+        Hex(),
+        {std::wstring(), std::nullopt, false},
+        {L"ab", std::wstring(L"\0\0", 2), false},
+        {std::nullopt, std::nullopt, true},
+        {},
+    };
     for (const EditFilter& filter : filters)
         for (wchar_t c : {L'\x01', L'\x03', L'\x16', L'\x18', L'\x1A'})
             EXPECT_EQ(zrx::FilterEditChar(filter, c), c) << int(c);
