@@ -402,7 +402,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_USER + 1:
         return 0;
     default:
-        if (message == UiStateQueryMessage())
+        if (message == UiStateQueryMessage() && UiStateQueryEnabled())
             return AnswerUiStateQuery(window, reinterpret_cast<HWND>(wParam));
         if (message >= WM_USER && message < 0x8000) {
             auto handler = WindowHooks().messages.find(message);

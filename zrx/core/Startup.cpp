@@ -17,9 +17,11 @@
 #include "zrx/core/Instance.h"
 #include "zrx/core/Locks.h"
 #include "zrx/core/MainWindow.h"
+#include "zrx/core/MainWindowHooks.h"
 #include "zrx/core/Settings.h"
 #include "zrx/core/StartFolder.h"
 #include "zrx/core/StartupScreen.h"
+#include "zrx/core/UiStateQuery.h"
 #include "zrx/core/res/resource.h"
 #include "zrx/options/ColorSets.h"
 #include "zrx/options/ColorTable.h"
@@ -155,6 +157,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     app.instance = instance;
     app.os = ReadOsVersion();
 
+    UiStateQueryEnabled();  // a run started for testing says so now, once
     app.commandLine = ParseCommandLine(commandLine ? commandLine : L"");
     app.accelerators = ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
 
