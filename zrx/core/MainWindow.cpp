@@ -161,7 +161,7 @@ void OnCreate(HWND window)
     RegisterCoreCommands();
     SetLockDiagnosticOwner(window, kApplicationName);
     SetMainLoopWindow(window);
-    SetBusyWindowSource([] { return App().busyWindow; });
+    SetBusyWindowSource([] { return App().busyWindow.load(); });
     LayoutMainWindow(window);
 }
 
@@ -328,8 +328,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         SetMainWindowActive(LOWORD(wParam) != WA_INACTIVE);
         return ::DefWindowProcW(window, message, wParam, lParam);
     case WM_SETFOCUS:
-        if (App().busyWindow)
-            ::SetFocus(App().busyWindow);
+        if (HWND busy = App().busyWindow.load())
+            ::SetFocus(busy);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
