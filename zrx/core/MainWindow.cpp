@@ -194,12 +194,7 @@ void OnDestroy(HWND window)
         if (free)
             free();
 
-    Settings().separator = PaneSeparator();
-    Settings().scaler = ScalerValue();
-    WriteViewValues(Settings());
-    // A maximised or minimised close keeps the previous run's placement.
-    if (!::IsZoomed(window) && !::IsIconic(window))
-        SaveWindowPlacement(window, App().instanceSettings, Settings().separator, Settings().scaler);
+    SaveMainWindowState(window);
 
     for (HWND* child : {&g_state.rebar, &g_state.panes, &g_state.status}) {
         if (*child)
@@ -264,6 +259,16 @@ MainWindowHooks& WindowHooks()
 
 bool MainWindowShowsStartupScreen() { return g_state.showsStartupScreen; }
 
+void SaveMainWindowState(HWND window)
+{
+    Settings().separator = PaneSeparator();
+    Settings().scaler = ScalerValue();
+    WriteViewValues(Settings());
+    // A maximised or minimised close keeps the previous run's placement.
+    if (!::IsZoomed(window) && !::IsIconic(window))
+        SaveWindowPlacement(window, App().instanceSettings, Settings().separator, Settings().scaler);
+}
+
 void ShowMainWindowContents(HWND window)
 {
     g_state.showsStartupScreen = false;
@@ -272,6 +277,10 @@ void ShowMainWindowContents(HWND window)
             ::ShowWindow(child, SW_SHOW);
     LayoutMainWindow(window);
     ::InvalidateRect(window, nullptr, TRUE);
+}
+
+void EndStartupCloseDeferral()
+{
     // From here on nothing of startup is left that a close could pull away.
     g_state.startup.reset();
 }
@@ -343,9 +352,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         RequestMainWindowClose(window);
         return 0;
     case WM_ENDSESSION:
-        // The system ends the process after this returns: save through the normal destroy.
-        if (wParam && !PumpingOperationRunning())
-            ::DestroyWindow(window);
+        // The system ends the process after this returns: save through the normal destroy, or,
+        // while a long operation still uses the window, save without destroying it.
+        if (wParam) {
+            if (!PumpingOperationRunning())
+                ::DestroyWindow(window);
+            else
+                SaveMainWindowState(window);
+        }
         return 0;
     case WM_SETCURSOR:
         if (ApplyWaitCursor())

@@ -22,6 +22,7 @@ struct MainWindowHooks {
     std::function<void(WPARAM event, LPARAM data)> deviceChanged;
     std::function<void()> clipboardChanged;                     // clipboard marks
     std::function<void()> stopMonitoring;                       // first step of destroy
+    std::function<void(HWND main)> openStartFolder;             // startup: select the first root, open the start folder
     std::vector<std::function<void()>> freeOnDestroy;           // models, roots, image lists, tools
 };
 

@@ -129,6 +129,22 @@ void Teardown(bool oleStarted)
 
 } // namespace
 
+HWND AcceleratorWindow(HWND messageWindow, HWND main, HWND servedDialog)
+{
+    if (!messageWindow || !main || ::GetWindowThreadProcessId(messageWindow, nullptr) != ::GetCurrentThreadId())
+        return nullptr;
+    if (servedDialog && ::GetAncestor(messageWindow, GA_ROOT) == servedDialog)
+        return nullptr;
+    return main;
+}
+
+void OpenStartFolder(HWND main)
+{
+    if (WindowHooks().openStartFolder)
+        WindowHooks().openStartFolder(main);
+    EndStartupCloseDeferral();
+}
+
 int RunMessageLoop()
 {
     MSG message;
@@ -138,7 +154,8 @@ int RunMessageLoop()
             continue;
         if (App().busyWindow && message.message >= WM_MOUSEFIRST && message.message <= 0x20E)
             continue;
-        if (App().accelerators && ::TranslateAcceleratorW(message.hwnd, App().accelerators, &message))
+        HWND target = App().accelerators ? AcceleratorWindow(message.hwnd, App().mainWindow, dialog) : nullptr;
+        if (target && ::TranslateAcceleratorW(target, App().accelerators, &message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
@@ -218,6 +235,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     AttachMainMenu(window);
     GreyEmptyHelpMenu(::GetMenu(window));
     PumpMessages();
+    OpenStartFolder(window);
     FreeStartupPictures();
     StartBackgroundThreads();
     ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(::GetFocus()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
