@@ -147,15 +147,37 @@ TEST_F(ProgressFixture, PercentMessageTakesAFloat)
     EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 199);
 }
 
-TEST_F(ProgressFixture, AnimationStartsAndStops)
+// Runs the thread's messages for `ms`, waking for each one as it comes.
+void PumpFor(DWORD ms)
 {
+    ULONGLONG end = ::GetTickCount64() + ms;
+    for (ULONGLONG now = ::GetTickCount64(); now < end; now = ::GetTickCount64()) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        Pump();
+    }
+}
+
+TEST_F(ProgressFixture, AnimationRepaintsUntilItStops)
+{
+    CountPaintsFromNowOn();
+    Pump();
+    g_progressPaints = 0;
     ::SendMessageW(bar, zrx::kProgressAnimate, MAKEWPARAM(40, 6), 7);
     zrx::ProgressState* state = zrx::FindProgressState(bar);
     EXPECT_EQ(state->animation.parameter, 7);
     EXPECT_EQ(state->animation.interval, 40u);
     EXPECT_EQ(state->animation.step, 6);
+    // Its timer repaints the bar every 40 ms while it runs, nothing else asks for a paint.
+    for (ULONGLONG end = ::GetTickCount64() + 3000; g_progressPaints < 4 && ::GetTickCount64() < end;)
+        PumpFor(10);
+    EXPECT_GE(g_progressPaints, 4);
+
     ::SendMessageW(bar, zrx::kProgressAnimate, 0, 0);
     EXPECT_EQ(state->animation.parameter, 0);
+    Pump();
+    g_progressPaints = 0;
+    PumpFor(200);
+    EXPECT_EQ(g_progressPaints, 0);
 }
 
 TEST_F(ProgressFixture, DrawsTheFilledPartAndTheRest)
@@ -987,9 +1009,9 @@ TEST(TipWindowGui, ClassesStylesAndFont)
         if (c.layered) {
             BYTE alpha = 0;
             DWORD flags = 0;
-            if (::GetLayeredWindowAttributes(tip.get(), nullptr, &alpha, &flags)) {
-                EXPECT_EQ(alpha, 254);
-            }
+            EXPECT_TRUE(::GetLayeredWindowAttributes(tip.get(), nullptr, &alpha, &flags));
+            EXPECT_TRUE(flags & LWA_ALPHA);
+            EXPECT_EQ(alpha, 254);
         }
         LOGFONTW lf{};
         ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(tip.get(), WM_GETFONT, 0, 0)), sizeof lf, &lf);
