@@ -244,11 +244,196 @@ def write_bmp(name, bits, w, h, top_down, rnd):
     write(name + '.rgba', magick_rgba(name))
 
 
+def bmp_file(info, extra, data):
+    """File header, info header, masks or palette, pixel data."""
+    offset = 14 + len(info) + len(extra)
+    return b'BM' + struct.pack('<IHHI', offset + len(data), 0, 0, offset) + info + extra + data
+
+
+def info_header(w, h, bits, compression=0, data_size=0, colours=0):
+    return struct.pack('<IiiHHIIiiII', 40, w, h, 1, bits, compression, data_size, 2835, 2835, colours, 0)
+
+
+def run_rows(w, h, colours, rnd):
+    """Rows of palette indices with runs of one index, and some single pixels between them."""
+    rows = []
+    for _ in range(h):
+        row = []
+        while len(row) < w:
+            length = 1 + rnd.byte() % 9 if rnd.byte() % 3 else 1
+            row += [rnd.byte() % colours] * length
+        rows.append(row[:w])
+    return rows
+
+
+def rle_encode(rows, bits, codes=()):
+    """Run-length codes for rows listed bottom first, in both encoded and absolute mode. `codes`
+    adds skips: ('eol', y, x) ends row y at x, ('delta', y, x, dx, dy) jumps from (x, y), ('eob', y)
+    ends the bitmap before row y. Skipped pixels read as index 0."""
+    out = bytearray()
+    special = {c[1]: c for c in codes}
+    y = 0
+    while y < len(rows):
+        code = special.get(y)
+        if code and code[0] == 'eob':
+            break
+        row = rows[y]
+        x, stop = 0, len(row)
+        if code and code[0] in ('eol', 'delta'):
+            stop = code[2]
+        while x < stop:
+            run = 1
+            while x + run < stop and run < 255 and row[x + run] == row[x]:
+                run += 1
+            if run >= 3 or stop - x < 3:
+                if bits == 8:
+                    out += bytes([run, row[x]])
+                else:
+                    # Two pixels alternate in a 4-bit run: a pair of different values when short.
+                    pair = row[x:x + 2] if run == 1 and stop - x >= 2 else [row[x], row[x]]
+                    count = 2 if run == 1 and stop - x >= 2 else run
+                    out += bytes([count, pair[0] << 4 | pair[1]])
+                    run = count
+                x += run
+                continue
+            literal = 3
+            while x + literal < stop and literal < 255 and not (
+                    x + literal + 2 < stop and row[x + literal] == row[x + literal + 1] == row[x + literal + 2]):
+                literal += 1
+            values = row[x:x + literal]
+            if bits == 8:
+                body = bytes(values)
+            else:
+                body = bytes((values[i] << 4) | (values[i + 1] if i + 1 < len(values) else 0)
+                             for i in range(0, len(values), 2))
+            out += bytes([0, literal]) + body + (b'\0' if len(body) % 2 else b'')
+            x += literal
+        if code and code[0] == 'delta':
+            _, _, _, dx, dy = code
+            out += bytes([0, 2, dx, dy])
+            # Continue on the row the delta reaches, from its column.
+            y += dy
+            x2 = stop + dx
+            rest = rows[y][x2:] if y < len(rows) else []
+            for i, v in enumerate(rest):
+                out += bytes([1, v if bits == 8 else v << 4 | v])
+            out += bytes([0, 0])
+            y += 1
+            continue
+        out += bytes([0, 0])
+        y += 1
+    out += bytes([0, 1])
+    return bytes(out)
+
+
+def write_rle(name, bits, w, h, rnd, codes=()):
+    colours = 1 << bits if bits == 4 else 40
+    # Entry 0 is not black, so skipped pixels show it and stay comparable.
+    palette = bytes([10, 200, 90, 0]) + b''.join(rnd.bytes(3) + b'\0' for _ in range(colours - 1))
+    rows = run_rows(w, h, colours, rnd)
+    # Two padding bytes after the codes: ImageMagick reads past an early end-of-bitmap code and
+    # calls the file cut off when it ends there.
+    data = rle_encode(rows, bits, codes) + b'\0\0'
+    compression = 1 if bits == 8 else 2
+    write(name, bmp_file(info_header(w, h, bits, compression, len(data), colours), palette, data))
+    write(name + '.rgba', magick_rgba(name))
+
+
+def source_png(name, w, h, rnd, alpha=False, colours=None):
+    """A PNG to feed ImageMagick's writer: random pixels, or runs of a few colours."""
+    if colours:
+        table = [tuple(rnd.bytes(3)) for _ in range(colours)]
+        pixels = [table[i] for row in run_rows(w, h, colours, rnd) for i in row]
+        write(name, png(w, h, [p + (255,) for p in pixels]))
+        return
+    pixels = [tuple(rnd.bytes(3)) + ((rnd.byte() if alpha else 255),) for _ in range(w * h)]
+    write(name, png(w, h, pixels))
+
+
+def magick_writes(target, source, *options):
+    """ImageMagick writes `target` ("FORMAT:name") from `source`; its reading of it is the reference."""
+    coder, name = target.split(':', 1)
+    subprocess.run(['convert', os.path.join(OUT, source), *options, coder + ':' + os.path.join(OUT, name)], check=True)
+    write(name + '.rgba', magick_rgba(name))
+
+
+def write_bitfields(name, bits, masks, w, h, rnd, compression=3):
+    """A 40-byte info header followed by its masks (three, or four with compression 6)."""
+    size = bits // 8
+    data = b''.join(pad4(rnd.bytes(size * w)) for _ in range(h))
+    extra = b''.join(struct.pack('<I', m) for m in masks[:4 if compression == 6 else 3])
+    write(name, bmp_file(info_header(w, h, bits, compression, len(data)), extra, data))
+
+
+def widen(value, mask):
+    if not mask:
+        return 0
+    shift = (mask & -mask).bit_length() - 1
+    return ((value & mask) >> shift) * 255 // (mask >> shift)
+
+
+def bitfield_reference(name):
+    """RGBA of a bottom-up bit-field BMP, each channel widened by the floor of its scale (alpha
+    255 without an alpha mask), for the files ImageMagick reads differently."""
+    with open(os.path.join(OUT, name), 'rb') as f:
+        d = f.read()
+    offset = struct.unpack_from('<I', d, 10)[0]
+    header, w, h = struct.unpack_from('<Iii', d, 14)
+    bits, compression = struct.unpack_from('<HI', d, 28)
+    alpha_mask = header >= 56 or compression == 6
+    masks = list(struct.unpack_from('<IIII' if alpha_mask else '<III', d, 54))
+    stride = (w * bits + 31) // 32 * 4
+    out = b''
+    for y in reversed(range(h)):
+        for x in range(w):
+            at = offset + y * stride + x * bits // 8
+            v = struct.unpack_from('<H' if bits == 16 else '<I', d, at)[0]
+            a = widen(v, masks[3]) if len(masks) > 3 and masks[3] else 255
+            out += bytes([widen(v, masks[0]), widen(v, masks[1]), widen(v, masks[2]), a])
+    return out
+
+
 def make_bmp():
     rnd = Random(11)
     for bits in (1, 4, 8, 16, 24, 32):
         for top_down in (False, True):
             write_bmp('bmp%d_%s.bmp' % (bits, 'topdown' if top_down else 'bottomup'), bits, 9, 5, top_down, rnd)
+
+    # Run-length data as ImageMagick writes it, and with end-of-line, delta and end-of-bitmap codes.
+    source_png('rle_source.png', 37, 11, rnd, colours=60)
+    magick_writes('BMP3:rle8_magick.bmp', 'rle_source.png', '-type', 'palette', '-compress', 'RLE')
+    write_rle('rle8_codes.bmp', 8, 23, 9, rnd, codes=[('eol', 2, 11), ('delta', 4, 5, 3, 2), ('eob', 8)])
+    write_rle('rle4.bmp', 4, 23, 9, rnd)
+    write_rle('rle4_codes.bmp', 4, 23, 9, rnd, codes=[('eol', 1, 6), ('delta', 3, 9, 4, 1), ('eob', 7)])
+
+    # Bit-field masks: in a version-5 header (ImageMagick's writer) and after a 40-byte header.
+    source_png('opaque_source.png', 11, 6, rnd)
+    source_png('alpha_source.png', 11, 6, rnd, alpha=True)
+    magick_writes('BMP:bf565_v5.bmp', 'opaque_source.png', '-alpha', 'off', '-define', 'bmp:subtype=RGB565')
+    magick_writes('BMP:bf555_v5.bmp', 'opaque_source.png', '-alpha', 'off', '-define', 'bmp:subtype=RGB555')
+    # ImageMagick widens 4-bit channels by a shift alone (15 becomes 240, full alpha 240): its
+    # file, with the floor-of-the-scale reference (15 becomes 255).
+    magick_writes('BMP:bf4444_v5.bmp', 'alpha_source.png', '-define', 'bmp:subtype=ARGB4444')
+    write('bf4444_v5.bmp.rgba', bitfield_reference('bf4444_v5.bmp'))
+    magick_writes('BMP:bf1555_v5.bmp', 'alpha_source.png', '-define', 'bmp:subtype=ARGB1555')
+    magick_writes('BMP:bf8888_v5.bmp', 'alpha_source.png', '-define', 'bmp:subtype=ARGB8888')
+    write_bitfields('bf565_info.bmp', 16, (0xF800, 0x07E0, 0x001F), 11, 6, rnd)
+    write('bf565_info.bmp.rgba', magick_rgba('bf565_info.bmp'))
+    # 32 bits with masks but no alpha mask: the fourth byte is padding, the picture opaque.
+    write_bitfields('bf32_noalpha_info.bmp', 32, (0xFF0000, 0xFF00, 0xFF), 11, 6, rnd)
+    write('bf32_noalpha_info.bmp.rgba', magick_rgba('bf32_noalpha_info.bmp'))
+    # Ten-bit channels and a two-bit alpha after the header (compression 6), which ImageMagick
+    # does not read: the reference applies the same widening as the 5-bit channels.
+    masks = (0x3FF00000, 0x000FFC00, 0x000003FF, 0xC0000000)
+    write_bitfields('bf1010102_info.bmp', 32, masks, 11, 6, rnd, compression=6)
+    write('bf1010102_info.bmp.rgba', bitfield_reference('bf1010102_info.bmp'))
+
+    # The 12-byte OS/2 core header, as ImageMagick writes it for each depth.
+    source_png('few_colours.png', 13, 7, rnd, colours=12)
+    magick_writes('BMP2:core24.bmp', 'opaque_source.png')
+    magick_writes('BMP2:core8.bmp', 'rle_source.png', '-type', 'palette')
+    magick_writes('BMP2:core4.bmp', 'few_colours.png', '-type', 'palette')
+    magick_writes('BMP2:core1.bmp', 'few_colours.png', '-colors', '2', '-type', 'palette')
 
 
 # ----------------------------------------------------------------------------- icons and cursors
