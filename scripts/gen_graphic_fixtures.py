@@ -805,6 +805,17 @@ def make_icons():
     cursors = [(32, 5, 7, dib_image(32, 1, rnd, white_under_mask=True)), (16, 2, 3, dib_image(16, 24, rnd))]
     write_icon('arrow.cur', 2, cursors)
     write('arrow.cur.rgba', b''.join(magick_rgba('arrow.cur', i) for i in range(2)))
+    # A 512-pixel PNG in a 256-pixel entry is scaled into it: the reference is ImageMagick's box
+    # filter halving the same PNG.
+    rnd = Random(19)
+    big = [tuple(rnd.bytes(3)) + ((rnd.byte() | 1) if i % 5 else 0,) for i in range(512 * 512)]
+    write('big.png', png(512, 512, big))
+    write_icon('big_png.ico', 1, [(256, 1, 32, png(512, 512, big))])
+    # A small PNG wider than 256 pixels, for the mutation run through the platform's decoder.
+    write('wide.png', png(300, 12, [tuple(rnd.bytes(4)) for _ in range(300 * 12)]))
+    write('big_png.ico.rgba', subprocess.run(['convert', os.path.join(OUT, 'big.png'), '-filter', 'box', '-resize',
+                                              '256x256', '-depth', '8', 'rgba:-'], check=True,
+                                             stdout=subprocess.PIPE).stdout)
 
 
 if __name__ == '__main__':
@@ -821,3 +832,13 @@ if __name__ == '__main__':
             for name in os.listdir(OUT):
                 if name.endswith(ext) and os.path.getsize(os.path.join(OUT, name)) < 65536:
                     shutil.copy(os.path.join(OUT, name), os.path.join(folder, 'seed_' + name))
+        # The composer's input: background and mask colours and a flag byte before a file.
+        folder = os.path.join(sys.argv[2], 'fuzz_px_compose')
+        os.makedirs(folder, exist_ok=True)
+        prefixes = [struct.pack('<IIB', 0x780000, 0xFF, 2), struct.pack('<IIB', 0x80FFFFFF, 0, 3)]
+        for name in ('dxt5.dds', 'a8r8g8b8.dds', 'bc7.dds', 'icon3.ico', 'arrow.cur'):
+            with open(os.path.join(OUT, name), 'rb') as f:
+                data = f.read()
+            for i, prefix in enumerate(prefixes):
+                with open(os.path.join(folder, 'seed_%d_%s' % (i, name)), 'wb') as f:
+                    f.write(prefix + data)

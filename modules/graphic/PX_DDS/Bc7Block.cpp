@@ -88,14 +88,18 @@ public:
         , m_high(static_cast<std::uint64_t>(LoadU32(block + 8)) | static_cast<std::uint64_t>(LoadU32(block + 12)) << 32)
     {
     }
+    // The next `count` bits (0 to 8), lowest first.
     std::uint32_t Read(int count)
     {
-        std::uint32_t value = 0;
-        for (int i = 0; i < count; ++i, ++m_at) {
-            const std::uint64_t word = m_at < 64 ? m_low : m_high;
-            value |= static_cast<std::uint32_t>((word >> (m_at & 63)) & 1u) << i;
-        }
-        return value;
+        std::uint64_t bits;
+        if (m_at >= 64)
+            bits = m_high >> (m_at - 64);
+        else if (m_at == 0)
+            bits = m_low;
+        else
+            bits = m_low >> m_at | m_high << (64 - m_at);
+        m_at += count;
+        return static_cast<std::uint32_t>(bits & ((std::uint64_t{1} << count) - 1));
     }
 
 private:

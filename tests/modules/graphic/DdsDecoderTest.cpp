@@ -166,7 +166,10 @@ private:
     int m_at = 0;
 };
 
-std::uint32_t Rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) { return PackPixel(b, g, r, 255 - a); }
+std::uint32_t Rgba(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a)
+{
+    return PackPixel(b, g, r, 255 - a);
+}
 
 TEST(Bc7Blocks, Mode6EndpointPBitsAndFourBitIndices)
 {
