@@ -264,8 +264,9 @@ std::optional<DecodedIcon> DecodeIcon(std::span<const std::uint8_t> file, std::u
                 continue;
             if (!composite.Fits(entry.size, entry.size) || !work.Take(width * height))
                 continue;
-            if (DecodePngImage(data, width, height, entry.size, png, picture))
-                bits = PngBitsPerPixel(data);
+            if (!DecodePngImage(data, width, height, entry.size, png, picture))
+                continue; // (a picture that failed halfway is dropped with it)
+            bits = PngBitsPerPixel(data);
         } else {
             const auto fits = [&](std::int64_t width) {
                 return composite.Fits(width, width) && work.Take(width * width);

@@ -221,6 +221,39 @@ TEST(IconDecoder, PngUpTo256PixelsGivesTheTopLeftSquareAndCopiesOnlyThat)
     EXPECT_EQ(log.opened, 0) << "refused from its header, not decoded first";
 }
 
+TEST(IconDecoder, PngWhoseDecoderFailsOrDisagreesFailsItsEntry)
+{
+    class Failing : public PngImage {
+    public:
+        Failing(std::int32_t w, std::int32_t h)
+        {
+            m_width = w;
+            m_height = h;
+        }
+        bool Copy(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t*) override { return false; }
+    };
+    // Copying fails (a stream cut off after its header), or the decoder sees another size.
+    const auto opener = [](int extraWidth) -> PngOpener {
+        return [extraWidth](std::span<const std::uint8_t> bytes) {
+            std::int64_t w = 0;
+            std::int64_t h = 0;
+            PngHeaderSize(bytes, w, h);
+            return std::make_unique<Failing>(static_cast<std::int32_t>(w) + extraWidth, static_cast<std::int32_t>(h));
+        };
+    };
+    const PngOpener failing = opener(0);
+    const PngOpener larger = opener(1);
+    for (std::uint32_t side : {16u, 512u}) {
+        const std::vector<std::uint8_t> file = MakeIcon(1, {{16, PngStream(side, side)}, {2, Dib32()}}, 2);
+        for (const PngOpener* opener : {&failing, &larger}) {
+            const std::optional<DecodedIcon> decoded = DecodeIcon(file, 0, *opener);
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->pictures.size(), 1u) << side;
+            EXPECT_EQ(decoded->description, "32bit 2px") << side;
+        }
+    }
+}
+
 TEST(IconDecoder, PngLargerThan256PixelsIsScaledIntoItsEntry)
 {
     // Every 2 x 2 square of the 512 x 512 image holds grey 100 and 200 (opaque), 50 (clear) and
