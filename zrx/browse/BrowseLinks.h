@@ -51,6 +51,8 @@ struct MonitorLinks {
     std::function<void()> releaseQueue;                      // UPDATE_ReleaseFileThreadBuffer
     std::function<void()> clearCallback;                     // forget the one-shot callback
     std::function<void()> eraseFileOverlays;                 // UPDATE_EraseOverlayFileList
+    // The folder on view, on every folder change: the queueing filter compares with a copy of it.
+    std::function<void(const std::wstring& folder)> setCurrentFolder;
 };
 
 FolderTreeLinks& TreeLinks();
