@@ -38,17 +38,9 @@ std::vector<std::wstring> ParseReferenceFolders(std::wstring_view text)
 
 void SetReferenceFolderSetting(const std::wstring& text)
 {
-    std::vector<std::wstring> names = ParseReferenceFolders(text);
-    std::wstring copy = text;
     std::lock_guard guard(g_guard);
-    Settings().referencefolder.swap(copy);
-    g_names.swap(names);
-}
-
-std::wstring ReferenceFolderSetting()
-{
-    std::lock_guard guard(g_guard);
-    return Settings().referencefolder;
+    SetReferenceFolder(text);
+    g_names = ParseReferenceFolders(ReferenceFolderSnapshot());
 }
 
 std::vector<std::wstring> ReferenceFolderNames()
@@ -60,7 +52,7 @@ std::vector<std::wstring> ReferenceFolderNames()
 void LoadReferenceFolders()
 {
     std::lock_guard guard(g_guard);
-    g_names = ParseReferenceFolders(Settings().referencefolder);
+    g_names = ParseReferenceFolders(ReferenceFolderSnapshot());
 }
 
 std::optional<std::wstring> FindRepositoryFolder(const std::vector<std::wstring>& names, const std::wstring& rootPath,

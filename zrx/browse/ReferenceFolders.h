@@ -1,7 +1,7 @@
 #pragma once
 // The reference folders: folder names (".git", ".svn") whose changes alter the overlays of the
-// whole repository around them. The setting is replaced by the options dialog and read by the
-// user interface thread while changes are applied: both go through here, under a guard.
+// whole repository around them. The text is the settings' guarded `referencefolder`; the names
+// parsed from it are kept here and replaced together with it.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,10 +16,9 @@ constexpr size_t kMaxReferenceFolderChars = 31;
 // cannot be one of them and is left out rather than cut to a different name.
 std::vector<std::wstring> ParseReferenceFolders(std::wstring_view text);
 
-// Replaces `referencefolder` in the settings and the names parsed from it, together.
+// The options dialog's change: the settings' text (written when it differs) and the names.
 void SetReferenceFolderSetting(const std::wstring& text);
-// Copies taken under the guard.
-std::wstring ReferenceFolderSetting();
+// A copy taken under the guard.
 std::vector<std::wstring> ReferenceFolderNames();
 // Parses the settings' text once at startup.
 void LoadReferenceFolders();

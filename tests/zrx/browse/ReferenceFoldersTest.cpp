@@ -62,15 +62,15 @@ TEST(ReferenceFoldersTest, TheRepositoryHoldsTheNearestReferenceFolder)
 
 TEST(ReferenceFoldersTest, TheSettingAndItsNamesChangeTogether)
 {
-    const std::wstring saved = Settings().referencefolder;
+    const std::wstring saved = ReferenceFolderSnapshot();
     SetReferenceFolderSetting(L".git");
     std::atomic<bool> running{true};
     std::atomic<int> mismatches{0};
     // A reader on another thread always sees a whole text.
     std::thread reader([&] {
         while (running) {
-            std::wstring text = ReferenceFolderSetting();
-            if (text != L".git" && text != L".hg .bzr")
+            std::vector<std::wstring> names = ReferenceFolderNames();
+            if (names != Names{L".git"} && names != Names{L".hg", L".bzr"})
                 ++mismatches;
         }
     });
@@ -79,7 +79,7 @@ TEST(ReferenceFoldersTest, TheSettingAndItsNamesChangeTogether)
     running = false;
     reader.join();
     EXPECT_EQ(mismatches.load(), 0);
-    EXPECT_EQ(Settings().referencefolder, L".git");
+    EXPECT_EQ(ReferenceFolderSnapshot(), L".git");
     EXPECT_EQ(ReferenceFolderNames(), (Names{L".git"}));
     SetReferenceFolderSetting(saved);
     EXPECT_EQ(ReferenceFolderNames(), ParseReferenceFolders(saved));
