@@ -7,6 +7,8 @@
 # GCC uses a precompiled header only under the flags it was made with. Portable libraries (no
 # windows.h) get none. The header is forced in first, so a source that must define something
 # before windows.h (OEMRESOURCE, INITGUID...) sets it on its target, not in the source.
+# GCC 12 forgets that code coming from a precompiled header is a system header: a few -Warray-bounds
+# warnings point into MinGW's wchar.h (wmemcpy inlined into std::wstring); they are not ours.
 option(ZRX_PCH "Precompile windows.h and the common headers in the Windows tree" ON)
 
 set(ZRX_PCH_HEADERS
