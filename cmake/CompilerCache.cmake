@@ -7,7 +7,8 @@
 #  - pch_defines,time_macros: without them ccache never caches a compile that uses a precompiled
 #    header (it cannot see the macros inside the header). -fpch-preprocess goes with them;
 #  - inode_cache: a hit hashes every include file, the 100+ MB precompiled header too; remembering
-#    the hashes of unchanged files makes a hit cost 0.03 s instead of 0.8 s.
+#    the hashes of unchanged files makes a hit cost 0.03 s instead of 0.8 s;
+#  - fresh-pch.sh deletes a precompiled header before it is remade, so the remade one is a hit.
 # The cache itself is ccache's own ($CCACHE_DIR, by default ~/.cache/ccache), so it outlives clones.
 option(ZRX_CCACHE "Compile through ccache when it is installed" ON)
 
@@ -23,7 +24,7 @@ if(zrx_launcher)
   list(GET zrx_launcher -1 zrx_last)
   if(zrx_last MATCHES "(^|/)ccache$")
     find_program(ZRX_ENV_PROGRAM env REQUIRED)
-    set(zrx_launcher ${ZRX_ENV_PROGRAM}
+    set(zrx_launcher /bin/sh ${CMAKE_SOURCE_DIR}/cmake/fresh-pch.sh ${ZRX_ENV_PROGRAM}
       CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 CCACHE_INODECACHE=1
       CCACHE_SLOPPINESS=pch_defines,time_macros
       ${zrx_launcher})
