@@ -121,7 +121,7 @@ void FileIdlePass::Cancel()
 
 bool FileIdlePass::HasWork() const { return m_index >= 0; }
 
-bool FileIdlePass::Step(const FileList& list, const IconOptions& options)
+bool FileIdlePass::Step(const FileList& list, const IconOptions& options, bool* nudge)
 {
     if (m_index < 0)
         return false;
@@ -136,6 +136,8 @@ bool FileIdlePass::Step(const FileList& list, const IconOptions& options)
     IconResult result = RefreshEntryIcon(m_folder, entry->FullName(), entry->attributes, entry->arrayIndex, options);
     std::lock_guard lock(m_mutex);
     m_results.push_back(std::move(result));
+    if (nudge)
+        *nudge = m_results.size() == 1;
     return true;
 }
 

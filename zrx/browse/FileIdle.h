@@ -71,7 +71,9 @@ public:
     // One step on the main loop thread ("FileIdle" held by the loop): takes the entry at the
     // index, advances, and refreshes it when not yet checked; the result waits for the user
     // interface thread (TakeResults). Answers false when the pass ran out.
-    bool Step(const FileList& list, const IconOptions& options);
+    // `nudge` turns true when the step left the first result waiting (the user interface thread
+    // is to be told once, not per result).
+    bool Step(const FileList& list, const IconOptions& options, bool* nudge = nullptr);
     std::vector<IconResult> TakeResults();
     int Index() const { return m_index; }
 

@@ -258,8 +258,10 @@ bool IdleHasWork() { return g.idle.HasWork(); }
 bool IdleStep()
 {
     // The loop holds "FileIdle": the model's array does not change under this step.
-    bool worked = g.idle.Step(g.model, CurrentIconOptions());
-    if (worked && g.list)
+    bool nudge = false;
+    bool worked = g.idle.Step(g.model, CurrentIconOptions(), &nudge);
+    // Posted, never sent: this thread holds "FileIdle", which the user interface thread may wait for.
+    if (nudge && g.list)
         ::PostMessageW(g.list, WM_ZRX_LIST_ICONS_DUE, 0, 0);
     return worked;
 }
@@ -505,6 +507,101 @@ void ClearModel()
         g.model.Clear();
     }
     g.folder.clear();
+}
+
+// ---- changes from disk ---------------------------------------------------------------------
+
+// The cursor stays on its entry when items move under it.
+class KeepCursor {
+public:
+    KeepCursor() : m_entry(CursorEntry()) {}
+    ~KeepCursor()
+    {
+        if (m_entry && m_entry->viewIndex >= 0)
+            SetFileListCursor(m_entry->viewIndex);
+    }
+    FileEntry* m_entry;
+};
+
+void ShowCountChange()
+{
+    g.subclass.hotItem = -1;
+    if (g.list)
+        ::SendMessageW(g.list, LVM_SETITEMCOUNT, g.model.ShownCount(), LVSICF_NOSCROLL);
+    ShowCounts();
+}
+
+int InsertFromDisk(const FindRecord& record)
+{
+    if (g.folder.empty() || g.lockedLook || g.listing)
+        return -1;
+    if (g.model.Find(record.name) >= 0)
+        return -1;
+    FindRecord held = record;
+    if ((held.attributes & FILE_ATTRIBUTE_DIRECTORY) && !Lister().CanList(JoinPath(g.folder, held.name)))
+        held.attributes |= ATTR_LOCKED;
+    InsertResult result;
+    {
+        KeepCursor keep;
+        ClearCursor();
+        LockScope idle(MutexSlot(LOCK_FILE_IDLE), L"FILE_InsertEntry");
+        result = g.model.Insert(held, ViewType(), Settings().sortmode, Natural());
+        ScanAdd(g.scan, held);
+    }
+    ShowCountChange();
+    if (result.viewIndex >= 0) {
+        RefreshNow(*result.entry);
+        Relayout(ScalerValue());
+    }
+    return result.viewIndex;
+}
+
+bool RemoveFromDisk(const std::wstring& fullName)
+{
+    if (g.listing)
+        return false;
+    int index = g.model.Find(fullName);
+    FileEntry* entry = g.model.At(static_cast<size_t>(std::max(index, 0)));
+    if (index < 0 || !entry)
+        return false;
+    {
+        KeepCursor keep;
+        if (keep.m_entry == entry)
+            keep.m_entry = nullptr;
+        ClearCursor();
+        if (g.subclass.dragEntry == entry)
+            g.subclass.dragEntry = nullptr, g.subclass.dragCandidate = false;
+        LockScope idle(MutexSlot(LOCK_FILE_IDLE), L"FILE_RemoveEntry");
+        g.model.Remove(entry);
+        ScanRemove(g.scan, fullName);
+    }
+    ShowCountChange();
+    Relayout(ScalerValue());
+    return true;
+}
+
+bool UpdateFromDisk(const FindRecord& record)
+{
+    if (g.listing)
+        return false;
+    int index = g.model.Find(record.name);
+    FileEntry* entry = g.model.At(static_cast<size_t>(std::max(index, 0)));
+    if (index < 0 || !entry)
+        return false;
+    FindRecord held = record;
+    if (entry->IsLocked())
+        held.attributes |= ATTR_LOCKED;
+    {
+        LockScope idle(MutexSlot(LOCK_FILE_IDLE), L"FILE_UpdateEntry");
+        g.model.Update(*entry, held);
+        ScanUpdate(g.scan, held);
+    }
+    RefreshNow(*entry);
+    RedrawItem(entry->viewIndex);
+    Relayout(ScalerValue());
+    if (entry == CursorEntry())
+        ShowEntryInBars(entry);
+    return true;
 }
 
 // Runs a request, and the ones that arrive while it pumps, one after the other. Nothing enters a
@@ -1113,8 +1210,17 @@ std::optional<LRESULT> OnNotify(NMHDR& header)
     return std::nullopt;
 }
 
-void OnDropFiles(HDROP drop)
+// Files dropped from other programs onto the list; drops elsewhere in the container are the
+// folder pane's.
+bool OnDropFiles(HDROP drop)
 {
+    POINT point{};
+    ::DragQueryPoint(drop, &point);
+    ::MapWindowPoints(g.container, g.list, &point, 1);
+    RECT client{};
+    ::GetClientRect(g.list, &client);
+    if (!::PtInRect(&client, point))
+        return false;
     std::vector<std::wstring> files;
     UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     for (UINT i = 0; i < count; ++i) {
@@ -1124,17 +1230,14 @@ void OnDropFiles(HDROP drop)
         file.resize(length);
         files.push_back(std::move(file));
     }
-    POINT point{};
-    ::DragQueryPoint(drop, &point);
     ::DragFinish(drop);
     std::wstring destination = g.folder;
-    if (Settings().filelistfolderdrop) {
-        ::MapWindowPoints(g.container, g.list, &point, 1);
+    if (Settings().filelistfolderdrop)
         if (FileEntry* entry = g.model.Shown(ItemAt(point)); entry && entry->IsFolder())
             destination = WithTrailingSlash(EntryPath(*entry));
-    }
     if (!files.empty() && !destination.empty() && g.dropAllowed && g_seams.dropFiles)
         g_seams.dropFiles(files, destination);
+    return true;
 }
 
 std::optional<LRESULT> PaneMessages(HWND container, UINT message, WPARAM wParam, LPARAM lParam)
@@ -1143,11 +1246,14 @@ std::optional<LRESULT> PaneMessages(HWND container, UINT message, WPARAM wParam,
     case WM_NOTIFY:
         return OnNotify(*reinterpret_cast<NMHDR*>(lParam));
     case WM_ZRX_LIST_HOT_CHANGED:
+        if (reinterpret_cast<HWND>(lParam) != g.list)
+            return std::nullopt;
         UpdateTip(static_cast<int>(wParam));
         return 0;
     case WM_DROPFILES:
-        OnDropFiles(reinterpret_cast<HDROP>(wParam));
-        return 0;
+        if (g.list && OnDropFiles(reinterpret_cast<HDROP>(wParam)))
+            return 0;
+        return std::nullopt;
     case WM_PAINT:
         // The container paints its background; the frame goes on top once that is done.
         ::PostMessageW(container, FrameMessage(), 0, 0);
@@ -1466,6 +1572,9 @@ void RegisterFileList()
     };
     links.listNow = [](const std::wstring& folder, DWORD attributes) { ListFileFolder(folder, attributes, true); };
     links.window = [] { return g.list; };
+    links.insertEntry = InsertFromDisk;
+    links.removeEntry = RemoveFromDisk;
+    links.updateEntry = UpdateFromDisk;
 }
 
 } // namespace zrx

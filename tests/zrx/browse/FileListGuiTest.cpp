@@ -5,8 +5,11 @@
 #include "common/LongPath.h"
 #include "support/ListWindowHarness.h"
 #include "testkit/TestKit.h"
+#include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/BusyFlags.h"
 #include "zrx/browse/DirectoryListing.h"
+#include "zrx/browse/ListRequest.h"
+#include "zrx/core/App.h"
 #include "zrx/browse/RootRecord.h"
 #include "zrx/core/CommandIds.h"
 #include "zrx/core/CommandStates.h"
@@ -382,6 +385,43 @@ TEST_F(FileListGuiTest, MarksCommandsAndCommandState)
     ::SetFocus(FileListWindow());
     ::SendMessageW(main, WM_COMMAND, IDM_FILE_PROPERTY, 0);
     EXPECT_EQ(shown, (Names{fixture / L"a.doc"}));
+}
+
+TEST_F(FileListGuiTest, ChangesFromDiskGoToTheirSortedPlaces)
+{
+    ASSERT_TRUE(harness->ListAndWait(fixture.path()));
+    SetFileListCursor(6);  // c.txt
+    FindRecord record;
+    record.name = L"b.log";
+    record.attributes = FILE_ATTRIBUTE_ARCHIVE;
+    record.size = 2048;
+    EXPECT_EQ(ListLinks().insertEntry(record), 6);
+    EXPECT_EQ(Items(), (Names{L"Alpha", L"beta", L"gamma9", L"gamma10", L"a.doc", L"b.txt", L"b.log", L"c.txt",
+                              L"e.profile", L"README"}));
+    EXPECT_EQ(Items()[static_cast<size_t>(FileListCursor())], L"c.txt");  // the cursor stays on its entry
+    EXPECT_EQ(StatusPartText(1), L"4  6  ");
+    record.name = L"delta";
+    record.attributes = FILE_ATTRIBUTE_DIRECTORY;
+    EXPECT_EQ(ListLinks().insertEntry(record), 2);
+    EXPECT_EQ(ListLinks().insertEntry(record), -1);  // already there
+
+    record.name = L"b.log";
+    record.attributes = FILE_ATTRIBUTE_ARCHIVE;
+    record.size = 4096;
+    EXPECT_TRUE(ListLinks().updateEntry(record));
+    EXPECT_STREQ(CurrentFileList().At(static_cast<size_t>(CurrentFileList().Find(L"b.log")))->sizeText, L"4,096");
+
+    EXPECT_TRUE(ListLinks().removeEntry(L"b.txt"));
+    EXPECT_FALSE(ListLinks().removeEntry(L"b.txt"));
+    EXPECT_EQ(Items(), (Names{L"Alpha", L"beta", L"delta", L"gamma9", L"gamma10", L"a.doc", L"b.log", L"c.txt",
+                              L"e.profile", L"README"}));
+    EXPECT_EQ(Items()[static_cast<size_t>(FileListCursor())], L"c.txt");
+    // The scan follows: a redisplay of the same folder (no disk read) shows the same.
+    ::SendMessageW(harness->Window(), WM_COMMAND, IDM_VIEW_HIDDEN, 0);
+    ::SendMessageW(harness->Window(), WM_COMMAND, IDM_VIEW_HIDDEN, 0);
+    ASSERT_TRUE(harness->WaitForRequests());
+    EXPECT_EQ(Items().size(), 10u);
+    EXPECT_EQ(Items()[static_cast<size_t>(FileListCursor())], L"c.txt");
 }
 
 TEST_F(FileListGuiTest, ColoursAndMarksAsPainted)
