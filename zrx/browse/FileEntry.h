@@ -26,7 +26,7 @@ struct FileEntry {
     int arrayIndex = 0;    // position in the array: the unsorted order
     std::wstring name;     // without the extension (a folder: its whole name)
     std::wstring extension;  // with its dot, or empty
-    int nameWidth = 0;       // pixels, list font
+    int nameWidth = 0;       // pixels, list font; -1 until first needed (FileList::NameWidth)
     int extensionWidth = 0;  // pixels plus a quarter of the gap; 0 without extension
     int sizeTextWidth = 0;
     DWORD attributes = 0;    // file attributes plus ATTR_LOCKED, ATTR_CHECKED

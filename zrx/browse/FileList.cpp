@@ -15,21 +15,28 @@ void FileList::Clear()
     m_order.reset();
 }
 
-void FileList::Measure(FileEntry& entry, std::wstring_view fullName)
+void FileList::Measure(FileEntry& entry, std::wstring_view)
 {
     if (!m_measure) {
         entry.nameWidth = entry.extensionWidth = entry.sizeTextWidth = 0;
         return;
     }
+    entry.nameWidth = -1;  // when first needed
+    entry.extensionWidth = 0;
     if (entry.HasExtension()) {
-        int extension = 0;
-        m_measure->SplitWidths(fullName, entry.name.size(), entry.nameWidth, extension);
-        entry.extensionWidth = extension + m_gap / 4;
-    } else {
-        entry.nameWidth = m_measure->Width(entry.name);
-        entry.extensionWidth = 0;
+        auto found = m_extensionWidths.find(entry.extension);
+        if (found == m_extensionWidths.end())
+            found = m_extensionWidths.emplace(entry.extension, m_measure->Width(entry.extension)).first;
+        entry.extensionWidth = found->second + m_gap / 4;
     }
     entry.sizeTextWidth = m_measure->SizeTextWidth(entry.sizeText);
+}
+
+int FileList::NameWidth(FileEntry& entry)
+{
+    if (entry.nameWidth < 0)
+        entry.nameWidth = m_measure ? m_measure->Width(entry.name) : 0;
+    return entry.nameWidth;
 }
 
 bool FileList::Build(const FolderScan& scan, const std::function<bool(size_t done)>& keepGoing)

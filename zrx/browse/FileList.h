@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "zrx/browse/ColumnLayout.h"
@@ -37,6 +38,7 @@ public:
     {
         m_measure = measure;
         m_gap = gap;
+        m_extensionWidths.clear();
     }
     int Gap() const { return m_gap; }
 
@@ -80,6 +82,10 @@ public:
     // icon pass visits it again. Its place in the order is kept.
     void Update(FileEntry& entry, const FindRecord& record);
 
+    // The name's width, measured when first needed (painting, tips): the layout does not depend
+    // on it, so a listing of 100,000 entries measures only what is shown.
+    int NameWidth(FileEntry& entry);
+
     // The widest cached extension and size texts, for the column layout.
     int WidestExtension() const;
     int WidestSizeText() const;
@@ -93,6 +99,7 @@ private:
     std::vector<FileEntry*> m_pointers;  // the same, for sorting helpers
     std::vector<FileEntry*> m_shown;
     TextMeasure* m_measure = nullptr;
+    std::unordered_map<std::wstring, int> m_extensionWidths;  // few distinct ones in a folder
     int m_gap = 8;
     std::unique_ptr<NameOrder> m_order;
 };

@@ -742,6 +742,7 @@ void UpdateTip(int hot)
         HideTipWindow(g.tip);
         return;
     }
+    g.model.NameWidth(*entry);
     RECT label{};
     label.left = LVIR_LABEL;
     ::SendMessageW(g.list, LVM_GETITEMRECT, hot, reinterpret_cast<LPARAM>(&label));
@@ -1034,6 +1035,7 @@ LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw)
         look.systemImages = g.systemImages;
         if (Settings().use && entry->overlay > kStandardOverlays)
             look.overlayIcon = AppOverlays().IconToDraw(entry->overlay);
+        g.model.NameWidth(*entry);
         HFONT old = static_cast<HFONT>(::SelectObject(draw.nmcd.hdc, ListFont()));
         PaintFileItem(draw.nmcd.hdc, cell, *entry, g.layout, look);
         ::SelectObject(draw.nmcd.hdc, old);

@@ -39,7 +39,79 @@ uint32_t KeyFor(const FileEntry& a, uint32_t key)
     return key;
 }
 
+// The ranks of the ASCII characters under the natural comparison (upper case for 'a' to 'z'),
+// and whether the digits are adjacent in that order: only then can a digit run stand for its
+// first digit against any other character.
+struct AsciiRanks {
+    uint32_t rank[128] = {};
+    bool usable = false;
+};
+
+const AsciiRanks& Ascii()
+{
+    static const AsciiRanks ranks = [] {
+        AsciiRanks r;
+        wchar_t order[128];
+        for (int i = 0; i < 128; ++i)
+            order[i] = static_cast<wchar_t>(i);
+        std::stable_sort(order, order + 128, [](wchar_t a, wchar_t b) { return RankedCharCompare(a, b) < 0; });
+        uint32_t rank = 1;
+        for (int i = 0; i < 128; ++i) {
+            if (i > 0 && RankedCharCompare(order[i - 1], order[i]) != 0)
+                ++rank;
+            r.rank[order[i]] = rank;
+        }
+        r.usable = true;
+        for (wchar_t d = L'0'; d < L'9'; ++d)
+            r.usable &= r.rank[d] < r.rank[d + 1];
+        for (int c = 0; c < 128; ++c) {
+            bool digit = c >= L'0' && c <= L'9';
+            if (!digit && r.rank[c] >= r.rank[L'0'] && r.rank[c] <= r.rank[L'9'])
+                r.usable = false;
+        }
+        return r;
+    }();
+    return ranks;
+}
+
 } // namespace
+
+bool NaturalSortKey(std::wstring_view text, std::u32string& key)
+{
+    key.clear();
+    const AsciiRanks& ranks = Ascii();
+    if (!ranks.usable)
+        return false;
+    for (wchar_t c : text)
+        if (c >= 128)
+            return false;
+    // A run marker sorts where the digits do; the run then gives its significant length, its
+    // digits, and the inverted run length (more leading zeros first).
+    const char32_t runMarker = ranks.rank[L'0'];
+    for (size_t i = 0; i < text.size();) {
+        wchar_t c = text[i];
+        bool digit = c >= L'0' && c <= L'9';
+        if (i == 0 || !digit) {
+            wchar_t upper = c >= L'a' && c <= L'z' ? wchar_t(c - L'a' + L'A') : c;
+            key.push_back(ranks.rank[upper]);
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < text.size() && text[end] >= L'0' && text[end] <= L'9')
+            ++end;
+        size_t significant = i;
+        while (significant < end && text[significant] == L'0')
+            ++significant;
+        key.push_back(runMarker);
+        key.push_back(static_cast<char32_t>(end - significant));
+        for (size_t d = significant; d < end; ++d)
+            key.push_back(static_cast<char32_t>(text[d] - L'0'));
+        key.push_back(static_cast<char32_t>(0xFFFFFFu - (end - i)));
+        i = end;
+    }
+    return true;
+}
 
 std::string PlainSortKey(std::wstring_view text)
 {
@@ -59,16 +131,19 @@ std::string PlainSortKey(std::wstring_view text)
 
 void NameOrder::Prepare(const std::vector<FileEntry*>& entries)
 {
-    if (m_natural)
-        return;
     if (m_keys.size() < entries.size())
         m_keys.resize(entries.size());
     for (const FileEntry* entry : entries) {
         Keys& keys = m_keys[static_cast<size_t>(entry->arrayIndex)];
         if (keys.ready)
             continue;
-        keys.name = PlainSortKey(entry->name);
-        keys.extension = PlainSortKey(entry->extension);
+        if (m_natural) {
+            keys.naturalNameExact = NaturalSortKey(entry->name, keys.naturalName);
+            keys.naturalExtensionExact = NaturalSortKey(entry->extension, keys.naturalExtension);
+        } else {
+            keys.name = PlainSortKey(entry->name);
+            keys.extension = PlainSortKey(entry->extension);
+        }
         keys.ready = true;
     }
 }
@@ -93,10 +168,13 @@ const NameOrder::Keys* NameOrder::KeysOf(const FileEntry& entry) const
 
 int NameOrder::Names(const FileEntry& a, const FileEntry& b) const
 {
-    if (m_natural)
-        return NaturalCompare(a.name, b.name);
     const Keys* ka = KeysOf(a);
     const Keys* kb = KeysOf(b);
+    if (m_natural) {
+        if (ka && kb && ka->naturalNameExact && kb->naturalNameExact)
+            return Sign(ka->naturalName.compare(kb->naturalName));
+        return NaturalCompare(a.name, b.name);
+    }
     if (ka && kb)
         return CompareKeys(ka->name, kb->name);
     return Sign(PlainCompare(a.name, b.name));
@@ -104,10 +182,13 @@ int NameOrder::Names(const FileEntry& a, const FileEntry& b) const
 
 int NameOrder::Extensions(const FileEntry& a, const FileEntry& b) const
 {
-    if (m_natural)
-        return NaturalCompare(a.extension, b.extension);
     const Keys* ka = KeysOf(a);
     const Keys* kb = KeysOf(b);
+    if (m_natural) {
+        if (ka && kb && ka->naturalExtensionExact && kb->naturalExtensionExact)
+            return Sign(ka->naturalExtension.compare(kb->naturalExtension));
+        return NaturalCompare(a.extension, b.extension);
+    }
     if (ka && kb)
         return CompareKeys(ka->extension, kb->extension);
     return Sign(PlainCompare(a.extension, b.extension));

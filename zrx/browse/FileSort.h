@@ -23,9 +23,9 @@ enum : uint32_t {
 constexpr uint32_t SortKey(uint32_t mode) { return mode & 0xF0; }
 constexpr uint32_t SortDirection(uint32_t mode) { return mode & 0x0F; }
 
-// How names and extensions are compared. Natural order walks the names; the locale's plain order
-// compares sort keys made once per entry (calling the locale per comparison costs seconds on a
-// folder of 100,000 files).
+// How names and extensions are compared. Both orders compare keys made once per entry: the
+// locale's sort keys for the plain order (calling the locale per comparison costs seconds on a
+// folder of 100,000 files), natural keys for the natural order where a name has one.
 class NameOrder {
 public:
     explicit NameOrder(bool natural) : m_natural(natural) {}
@@ -41,7 +41,9 @@ public:
 
 private:
     struct Keys {
-        std::string name, extension;
+        std::string name, extension;                 // plain order
+        std::u32string naturalName, naturalExtension;  // natural order
+        bool naturalNameExact = false, naturalExtensionExact = false;
         bool ready = false;
     };
     const Keys* KeysOf(const FileEntry& entry) const;
@@ -52,6 +54,10 @@ private:
 // The locale's case-insensitive sort key of a text: comparing two keys bytewise gives the order
 // of PlainCompare.
 std::string PlainSortKey(std::wstring_view text);
+
+// A key whose element-wise order is the natural comparison's, for names of ASCII characters
+// (digit runs become their numbers); none for other names, which are compared by walking them.
+bool NaturalSortKey(std::wstring_view text, std::u32string& key);
 
 // Two entries under a key (< 0, 0, > 0): key none the array indices; extension, size and date
 // fall back to the names when equal; name the names (a file's name without extension).

@@ -123,6 +123,27 @@ TEST(FileSortTest, SortKeysOrderAsThePlainComparison)
     }
 }
 
+TEST(FileSortTest, NaturalKeysOrderAsTheNaturalComparison)
+{
+    const std::vector<std::wstring> names = {
+        L"",       L"a",      L"A",     L"a2",     L"a10",    L"a02",   L"a002",  L"a0",    L"a00",  L"2",
+        L"10",     L"02",     L"x9y",   L"x10y",   L"x9",     L"x09z",  L"file10", L"file9", L"file009",
+        L"a-b",    L"a_b",    L"ab",    L"a b",    L"z",      L"~1",    L"1a",    L"a1b2",  L"a1b10", L"a12345678901234567890",
+        L"a12345678901234567891", L"a.b", L"A.B9", L".profile", L"Zebra", L"zebra", L"a'b", L"a9z", L"a9-"};
+    for (const std::wstring& a : names) {
+        std::u32string ka, kb;
+        ASSERT_TRUE(NaturalSortKey(a, ka)) << test::Narrow(a);
+        for (const std::wstring& b : names) {
+            ASSERT_TRUE(NaturalSortKey(b, kb));
+            int keys = ka.compare(kb);
+            keys = keys < 0 ? -1 : keys > 0 ? 1 : 0;
+            EXPECT_EQ(keys, NaturalCompare(a, b)) << test::Narrow(a) << " / " << test::Narrow(b);
+        }
+    }
+    std::u32string key;
+    EXPECT_FALSE(NaturalSortKey(L"\u00e9t\u00e9", key));  // walked instead
+}
+
 // The position where a change puts an entry is where a full stable sort would put it last.
 TEST(FileSortTest, SortedInsertPositionMatchesAFullSort)
 {

@@ -14,6 +14,8 @@
 #include "support/ListWindowHarness.h"
 #include "testkit/TestKit.h"
 #include "zrx/browse/FilePane.h"
+#include "zrx/browse/FolderScan.h"
+#include "zrx/core/Settings.h"
 
 namespace {
 
@@ -122,6 +124,27 @@ int main(int argc, char** argv)
         listed.push_back(listMs);
         std::printf("round %d: bare enumeration %.0f ms, list request to sorted painted list %.0f ms\n", round, bareMs,
                     listMs);
+    }
+    // Where the time goes, step by step on the model (not part of the ratio).
+    {
+        double t0 = Now();
+        FolderScan scan;
+        ScanFolder(scan, folder);
+        double t1 = Now();
+        TextMeasure measure(reinterpret_cast<HFONT>(::SendMessageW(FileListWindow(), WM_GETFONT, 0, 0)));
+        FileList list;
+        list.SetMeasure(&measure, 8);
+        list.Build(scan);
+        double t2 = Now();
+        list.Show(Settings().viewtype, true);
+        double t3 = Now();
+        list.Sort(Settings().sortmode, Settings().intelisort != 0);
+        double t4 = Now();
+        list.SetMeasure(nullptr, 8);
+        list.Build(scan);
+        double t5 = Now();
+        std::printf("steps: scan %.0f ms, entries %.0f ms (without widths %.0f ms), show %.0f ms, sort %.0f ms\n",
+                    t1 - t0, t2 - t1, t5 - t4, t3 - t2, t4 - t3);
     }
     double b = Median(bare), l = Median(listed);
     std::printf("files: %zu\nbare enumeration (median): %.0f ms\nlist request to sorted, painted list (median): %.0f ms\n"
