@@ -16,15 +16,6 @@ bool FileEntry::HasFullName(std::wstring_view full) const
            full.substr(name.size()) == extension;
 }
 
-const TimeRecord& FileEntry::Time() const
-{
-    if (!m_timeReady || m_time.fileTime != lastWrite) {
-        m_time = MakeTimeRecord(lastWrite);
-        m_timeReady = true;
-    }
-    return m_time;
-}
-
 size_t ExtensionStart(std::wstring_view name)
 {
     size_t dot = name.rfind(L'.');

@@ -1,7 +1,7 @@
 #pragma once
 // One folder or file of the folder on view, and what it shows: the name split at its extension,
-// the size text, the attribute letters and the time texts (made when first shown: formatting the
-// local time of 100,000 entries up front would cost more than listing them).
+// the size text, the attribute letters and the time texts (made when shown: formatting the local
+// time of 100,000 entries up front would cost more than listing them).
 #include <windows.h>
 
 #include <cstdint>
@@ -46,12 +46,8 @@ struct FileEntry {
     bool HasExtension() const { return !extension.empty(); }
     std::wstring FullName() const { return name + extension; }
     bool HasFullName(std::wstring_view full) const;
-    // The time texts, made on first use (user interface thread).
-    const TimeRecord& Time() const;
-
-private:
-    mutable TimeRecord m_time;
-    mutable bool m_timeReady = false;
+    // The time record with its texts, made from the last write when asked for.
+    TimeRecord Time() const { return MakeTimeRecord(lastWrite); }
 };
 
 // Where a name's extension starts: at its last '.', or npos when it has none. A name that starts

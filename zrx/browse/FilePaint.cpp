@@ -108,7 +108,7 @@ void PaintFileItem(HDC dc, const RECT& cell, const FileEntry& entry, const Colum
     }
 
     if (layout.columns & (COLUMN_DATE | COLUMN_TIME)) {
-        const TimeRecord& time = entry.Time();
+        const TimeRecord time = entry.Time();
         if (layout.columns & COLUMN_DATE) {
             DrawTextIn(dc, time.date, static_cast<int>(wcslen(time.date)), x, x + layout.dateWidth, cell, DT_LEFT);
             x += layout.dateWidth + gap;

@@ -17,14 +17,6 @@ int CompareWide(uint64_t a, uint64_t b)
     return sa < sb ? -1 : sa > sb ? 1 : 0;
 }
 
-int CompareKeys(const std::string& a, const std::string& b)
-{
-    int c = std::memcmp(a.data(), b.data(), std::min(a.size(), b.size()));
-    if (c != 0)
-        return c < 0 ? -1 : 1;
-    return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-}
-
 // The direction's answer for a comparison result.
 bool AfterInDirection(int compared, uint32_t direction)
 {
@@ -129,6 +121,27 @@ std::string PlainSortKey(std::wstring_view text)
     return key;
 }
 
+NameOrder::Span NameOrder::Store(std::wstring_view text, bool& exact)
+{
+    if (m_natural) {
+        exact = NaturalSortKey(text, m_scratch);
+    } else {
+        // Plain sort keys are bytes; four to a unit keeps their order under the unit comparison.
+        std::string bytes = PlainSortKey(text);
+        m_scratch.clear();
+        for (size_t i = 0; i < bytes.size(); i += 4) {
+            char32_t unit = 0;
+            for (size_t j = 0; j < 4; ++j)
+                unit = (unit << 8) | (i + j < bytes.size() ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+            m_scratch.push_back(unit);
+        }
+        exact = true;
+    }
+    Span span{static_cast<uint32_t>(m_pool.size()), static_cast<uint32_t>(m_scratch.size())};
+    m_pool += m_scratch;
+    return span;
+}
+
 void NameOrder::Prepare(const std::vector<FileEntry*>& entries)
 {
     if (m_keys.size() < entries.size())
@@ -137,13 +150,8 @@ void NameOrder::Prepare(const std::vector<FileEntry*>& entries)
         Keys& keys = m_keys[static_cast<size_t>(entry->arrayIndex)];
         if (keys.ready)
             continue;
-        if (m_natural) {
-            keys.naturalNameExact = NaturalSortKey(entry->name, keys.naturalName);
-            keys.naturalExtensionExact = NaturalSortKey(entry->extension, keys.naturalExtension);
-        } else {
-            keys.name = PlainSortKey(entry->name);
-            keys.extension = PlainSortKey(entry->extension);
-        }
+        keys.name = Store(entry->name, keys.nameExact);
+        keys.extension = Store(entry->extension, keys.extensionExact);
         keys.ready = true;
     }
 }
@@ -166,32 +174,32 @@ const NameOrder::Keys* NameOrder::KeysOf(const FileEntry& entry) const
     return index < m_keys.size() && m_keys[index].ready ? &m_keys[index] : nullptr;
 }
 
+bool NameOrder::KeysFor(const FileEntry& entry, std::u32string_view& name, std::u32string_view& extension) const
+{
+    const Keys* keys = KeysOf(entry);
+    if (!keys || !keys->nameExact || !keys->extensionExact)
+        return false;
+    name = View(keys->name);
+    extension = View(keys->extension);
+    return true;
+}
+
 int NameOrder::Names(const FileEntry& a, const FileEntry& b) const
 {
     const Keys* ka = KeysOf(a);
     const Keys* kb = KeysOf(b);
-    if (m_natural) {
-        if (ka && kb && ka->naturalNameExact && kb->naturalNameExact)
-            return Sign(ka->naturalName.compare(kb->naturalName));
-        return NaturalCompare(a.name, b.name);
-    }
-    if (ka && kb)
-        return CompareKeys(ka->name, kb->name);
-    return Sign(PlainCompare(a.name, b.name));
+    if (ka && kb && ka->nameExact && kb->nameExact)
+        return Sign(View(ka->name).compare(View(kb->name)));
+    return m_natural ? NaturalCompare(a.name, b.name) : Sign(PlainCompare(a.name, b.name));
 }
 
 int NameOrder::Extensions(const FileEntry& a, const FileEntry& b) const
 {
     const Keys* ka = KeysOf(a);
     const Keys* kb = KeysOf(b);
-    if (m_natural) {
-        if (ka && kb && ka->naturalExtensionExact && kb->naturalExtensionExact)
-            return Sign(ka->naturalExtension.compare(kb->naturalExtension));
-        return NaturalCompare(a.extension, b.extension);
-    }
-    if (ka && kb)
-        return CompareKeys(ka->extension, kb->extension);
-    return Sign(PlainCompare(a.extension, b.extension));
+    if (ka && kb && ka->extensionExact && kb->extensionExact)
+        return Sign(View(ka->extension).compare(View(kb->extension)));
+    return m_natural ? NaturalCompare(a.extension, b.extension) : Sign(PlainCompare(a.extension, b.extension));
 }
 
 int CompareUnderKey(const FileEntry& a, const FileEntry& b, uint32_t key, const NameOrder& names)
@@ -233,10 +241,71 @@ bool SortsBefore(const FileEntry& a, const FileEntry& b, uint32_t mode, const Na
     return SortAnswer(b, a, mode, names) == 1;
 }
 
+namespace {
+
+// What one comparison needs of an entry, side by side in one array: sorting 100,000 entries
+// through pointers to the entries and their keys spends its time waiting for memory.
+struct SortItem {
+    std::u32string_view primary;  // the extension or the name key; empty for size and date
+    std::u32string_view name;
+    uint64_t number = 0;          // size or last write
+    FileEntry* entry = nullptr;
+};
+
+// Sorts one group (all folders or all files) whose entries all have keys; false when one lacks
+// them (the group then takes the general comparison).
+bool SortGroupByKeys(std::vector<FileEntry*>& group, uint32_t key, uint32_t direction, const NameOrder& names)
+{
+    std::vector<SortItem> items(group.size());
+    for (size_t i = 0; i < group.size(); ++i) {
+        SortItem& item = items[i];
+        item.entry = group[i];
+        std::u32string_view extension;
+        if (!names.KeysFor(*item.entry, item.name, extension))
+            return false;
+        uint32_t k = KeyFor(*item.entry, key);
+        item.primary = k == SORT_EXTENSION ? extension : k == SORT_NAME ? item.name : std::u32string_view();
+        item.number = k == SORT_SIZE ? item.entry->size : k == SORT_DATE ? item.entry->lastWrite : 0;
+        if (k == SORT_SIZE || k == SORT_DATE)
+            item.number ^= 0x8000000000000000ull;  // signed order as unsigned
+    }
+    auto compare = [](const SortItem& a, const SortItem& b) {
+        if (int c = a.primary.compare(b.primary))
+            return c;
+        if (a.number != b.number)
+            return a.number < b.number ? -1 : 1;
+        return a.name.compare(b.name);
+    };
+    if (direction == SORT_ASCENDING)
+        std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) { return compare(a, b) < 0; });
+    else if (direction == SORT_DESCENDING)
+        std::stable_sort(items.begin(), items.end(), [&](const SortItem& a, const SortItem& b) { return compare(a, b) > 0; });
+    for (size_t i = 0; i < items.size(); ++i)
+        group[i] = items[i].entry;
+    return true;
+}
+
+} // namespace
+
 void SortShown(std::vector<FileEntry*>& shown, uint32_t mode, const NameOrder& names)
 {
-    std::stable_sort(shown.begin(), shown.end(),
-                     [&](const FileEntry* a, const FileEntry* b) { return SortsBefore(*a, *b, mode, names); });
+    uint32_t key = SortKey(mode), direction = SortDirection(mode);
+    auto general = [&](std::vector<FileEntry*>& group) {
+        std::stable_sort(group.begin(), group.end(),
+                         [&](const FileEntry* a, const FileEntry* b) { return SortsBefore(*a, *b, mode, names); });
+    };
+    if (key == SORT_NONE) {
+        general(shown);
+    } else {
+        // Folders first whatever the direction; each group in its own order.
+        std::vector<FileEntry*> folders, files;
+        for (FileEntry* entry : shown)
+            (entry->IsFolder() ? folders : files).push_back(entry);
+        for (std::vector<FileEntry*>* group : {&folders, &files})
+            if (!SortGroupByKeys(*group, key, direction, names))
+                general(*group);
+        std::copy(files.begin(), files.end(), std::copy(folders.begin(), folders.end(), shown.begin()));
+    }
     for (size_t i = 0; i < shown.size(); ++i)
         shown[i]->viewIndex = static_cast<int>(i);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zrx/browse/FileEntry.h"
@@ -38,17 +39,27 @@ public:
     void Invalidate(size_t index);
     int Names(const FileEntry& a, const FileEntry& b) const;
     int Extensions(const FileEntry& a, const FileEntry& b) const;
+    // The entry's keys, when both its name and its extension have one.
+    bool KeysFor(const FileEntry& entry, std::u32string_view& name, std::u32string_view& extension) const;
 
 private:
+    // Where an entry's keys lie in the pool (all keys of a listing in one buffer, not one
+    // allocation per key). Plain keys are bytes, natural keys 32-bit units, both kept as such.
+    struct Span {
+        uint32_t offset = 0, length = 0;
+    };
     struct Keys {
-        std::string name, extension;                 // plain order
-        std::u32string naturalName, naturalExtension;  // natural order
-        bool naturalNameExact = false, naturalExtensionExact = false;
+        Span name, extension;
+        bool nameExact = false, extensionExact = false;  // natural: the name has a key
         bool ready = false;
     };
     const Keys* KeysOf(const FileEntry& entry) const;
+    Span Store(std::wstring_view text, bool& exact);
+    std::u32string_view View(Span span) const { return {m_pool.data() + span.offset, span.length}; }
     bool m_natural;
     std::vector<Keys> m_keys;
+    std::u32string m_pool;
+    std::u32string m_scratch;
 };
 
 // The locale's case-insensitive sort key of a text: comparing two keys bytewise gives the order

@@ -69,7 +69,7 @@ TEST(FileEntryTest, TimeTextsFollowTheLastWrite)
     ASSERT_TRUE(::SystemTimeToFileTime(&utc, &ft));
     uint64_t raw = (uint64_t(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
     auto entries = test::EntriesOf({{L"f.txt", false, 1, raw}});
-    const TimeRecord& time = entries[0]->Time();
+    const TimeRecord time = entries[0]->Time();
     EXPECT_EQ(time.fileTime, raw);
     std::wstring date = time.date, clock = time.time;
     ASSERT_EQ(date.size(), 10u);

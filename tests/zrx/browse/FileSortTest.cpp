@@ -80,6 +80,10 @@ TEST(FileSortTest, NaturalNamesWithDigitRuns)
     std::vector<EntrySpec> files = {{L"file10.txt"}, {L"file9.txt"}, {L"file009.txt"}};
     EXPECT_EQ(Sorted(files, 0x11, true), (Names{L"file009.txt", L"file9.txt", L"file10.txt"}));
     EXPECT_EQ(Sorted(files, 0x11, false), (Names{L"file009.txt", L"file10.txt", L"file9.txt"}));
+    // A name without a natural key (not ASCII) sends its group through the walking comparison.
+    std::vector<EntrySpec> mixed = {{L"b\u00e9.txt", false, 1, 1}, {L"a10.txt", false, 2, 2}, {L"a9.txt", false, 3, 3}};
+    EXPECT_EQ(Sorted(mixed, 0x11, true), (Names{L"a9.txt", L"a10.txt", L"b\u00e9.txt"}));
+    EXPECT_EQ(Sorted(mixed, 0x32, true), (Names{L"a9.txt", L"a10.txt", L"b\u00e9.txt"}));
     // Runs longer than any integer type, equal numbers with more leading zeros first, and a digit
     // in the first position compared as a character.
     std::vector<EntrySpec> long_ = {{L"a123456789012345678901234567891"}, {L"a99"}, {L"a0099"},

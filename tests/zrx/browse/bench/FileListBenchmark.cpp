@@ -14,6 +14,7 @@
 #include "support/ListWindowHarness.h"
 #include "testkit/TestKit.h"
 #include "zrx/browse/FilePane.h"
+#include "zrx/browse/FileSort.h"
 #include "zrx/browse/FolderScan.h"
 #include "zrx/core/Settings.h"
 
@@ -31,6 +32,16 @@ double Now()
     LARGE_INTEGER counter;
     ::QueryPerformanceCounter(&counter);
     return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// This thread's processor time: the machine may be shared, and wall time then measures the others too.
+double CpuNow()
+{
+    FILETIME created, exited, kernel, user;
+    if (!::GetThreadTimes(::GetCurrentThread(), &created, &exited, &kernel, &user))
+        return 0;
+    auto ms = [](const FILETIME& t) { return static_cast<double>((uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0; };
+    return ms(kernel) + ms(user);
 }
 
 // The platform's own enumeration, as a program would write it.
@@ -98,22 +109,23 @@ int main(int argc, char** argv)
         std::printf("no main window\n");
         return 1;
     }
-    std::vector<double> bare, listed;
+    std::vector<double> bare, listed, bareCpu, listedCpu;
     const int rounds = 5;
     for (int round = 0; round <= rounds; ++round) {
-        double start = Now();
+        double start = Now(), cpu = CpuNow();
         size_t enumerated = BareEnumeration(folder);
-        double bareMs = Now() - start;
+        double bareMs = Now() - start, bareCpuMs = CpuNow() - cpu;
 
         // Another folder between rounds, so the next request reads the disk again.
         harness.ListAndWait(other.path());
         start = Now();
+        cpu = CpuNow();
         if (!harness.ListAndWait(folder) || CurrentFileList().Count() != count) {
             std::printf("the listing failed\n");
             return 1;
         }
         ::UpdateWindow(FileListWindow());
-        double listMs = Now() - start;
+        double listMs = Now() - start, listCpuMs = CpuNow() - cpu;
         if (enumerated != count + 2) {
             std::printf("the enumeration failed\n");
             return 1;
@@ -122,8 +134,11 @@ int main(int argc, char** argv)
             continue;  // warm-up: caches of the file system and the fonts
         bare.push_back(bareMs);
         listed.push_back(listMs);
-        std::printf("round %d: bare enumeration %.0f ms, list request to sorted painted list %.0f ms\n", round, bareMs,
-                    listMs);
+        bareCpu.push_back(bareCpuMs);
+        listedCpu.push_back(listCpuMs);
+        std::printf("round %d: bare enumeration %.0f ms (processor %.0f ms), list request to sorted painted list %.0f ms "
+                    "(processor %.0f ms)\n",
+                    round, bareMs, bareCpuMs, listMs, listCpuMs);
     }
     // Where the time goes, step by step on the model (not part of the ratio).
     {
@@ -138,17 +153,23 @@ int main(int argc, char** argv)
         double t2 = Now();
         list.Show(Settings().viewtype, true);
         double t3 = Now();
-        list.Sort(Settings().sortmode, Settings().intelisort != 0);
+        NameOrder order(Settings().intelisort != 0);
+        order.Prepare(list.Entries());
+        double t3b = Now();
+        std::vector<FileEntry*> shown = list.ShownEntries();
+        SortShown(shown, Settings().sortmode, order);
         double t4 = Now();
         list.SetMeasure(nullptr, 8);
         list.Build(scan);
         double t5 = Now();
-        std::printf("steps: scan %.0f ms, entries %.0f ms (without widths %.0f ms), show %.0f ms, sort %.0f ms\n",
-                    t1 - t0, t2 - t1, t5 - t4, t3 - t2, t4 - t3);
+        std::printf("steps: scan %.0f ms, entries %.0f ms (without widths %.0f ms), show %.0f ms, sort keys %.0f ms, "
+                    "sort %.0f ms\n",
+                    t1 - t0, t2 - t1, t5 - t4, t3 - t2, t3b - t3, t4 - t3b);
     }
     double b = Median(bare), l = Median(listed);
+    double bc = Median(bareCpu), lc = Median(listedCpu);
     std::printf("files: %zu\nbare enumeration (median): %.0f ms\nlist request to sorted, painted list (median): %.0f ms\n"
-                "ratio: %.2f (target at most 1.30)\n",
-                count, b, l, l / b);
+                "ratio: %.2f (target at most 1.30)\nprocessor time of this thread: %.0f ms against %.0f ms, ratio %.2f\n",
+                count, b, l, l / b, lc, bc, bc > 0 ? lc / bc : 0.0);
     return 0;
 }
