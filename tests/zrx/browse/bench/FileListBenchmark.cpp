@@ -109,7 +109,7 @@ int main(int argc, char** argv)
         std::printf("no main window\n");
         return 1;
     }
-    std::vector<double> bare, listed, bareCpu, listedCpu;
+    std::vector<double> bare, listed, bareCpu, listedCpu, ratios;
     const int rounds = 5;
     for (int round = 0; round <= rounds; ++round) {
         double start = Now(), cpu = CpuNow();
@@ -136,6 +136,7 @@ int main(int argc, char** argv)
         listed.push_back(listMs);
         bareCpu.push_back(bareCpuMs);
         listedCpu.push_back(listCpuMs);
+        ratios.push_back(listMs / bareMs);
         std::printf("round %d: bare enumeration %.0f ms (processor %.0f ms), list request to sorted painted list %.0f ms "
                     "(processor %.0f ms)\n",
                     round, bareMs, bareCpuMs, listMs, listCpuMs);
@@ -169,7 +170,8 @@ int main(int argc, char** argv)
     double b = Median(bare), l = Median(listed);
     double bc = Median(bareCpu), lc = Median(listedCpu);
     std::printf("files: %zu\nbare enumeration (median): %.0f ms\nlist request to sorted, painted list (median): %.0f ms\n"
-                "ratio: %.2f (target at most 1.30)\nprocessor time of this thread: %.0f ms against %.0f ms, ratio %.2f\n",
-                count, b, l, l / b, lc, bc, bc > 0 ? lc / bc : 0.0);
+                "ratio: %.2f (target at most 1.30); median of the rounds' own ratios: %.2f\n"
+                "processor time of this thread: %.0f ms against %.0f ms, ratio %.2f\n",
+                count, b, l, l / b, Median(ratios), lc, bc, bc > 0 ? lc / bc : 0.0);
     return 0;
 }
