@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "zrx/browse/DirectoryListing.h"
 #include "zrx/browse/FolderNode.h"
 
 namespace zrx {
@@ -33,6 +34,12 @@ struct FileListLinks {
     // entry right after, such as a rename, needs the list filled on return).
     std::function<void(const std::wstring& folder, DWORD attributes)> listNow;
     std::function<HWND()> window;  // the list view
+    // Changes found on disk in the folder on view: an entry at its sorted position (answers its
+    // view index, -1 when filtered out or not listed), removed by full name, or refreshed from a
+    // new record of the same name (false when no such entry).
+    std::function<int(const FindRecord& record)> insertEntry;
+    std::function<bool(const std::wstring& fullName)> removeEntry;
+    std::function<bool(const FindRecord& record)> updateEntry;
 };
 
 // Provided by the path, mode and gauge bars and the roots.
