@@ -69,6 +69,7 @@ protected:
     void SetUp() override
     {
         CreateLocks();
+        UnblockBackgroundThreads();  // a main window destroyed earlier in this process blocks them
         SetLockDiagnostic([this](const wchar_t* lock, const wchar_t* label) {
             diagnostics.push_back(std::wstring(lock) + L" / " + label);
         });
@@ -107,8 +108,10 @@ protected:
         for (int i = 0; i < 20; ++i) {
             std::wstring probe = L"probe" + std::to_wstring(i);
             test::WriteFileBytes(dir / probe, "p");
-            if (PumpUntil([&] { return target->names.count(probe) > 0; }, 250))
+            if (PumpUntil([&] { return target->names.count(probe) > 0; }, 250)) {
+                ReadFolder();  // probes written before the watch opened are on disk too
                 return true;
+            }
         }
         return false;
     }
@@ -202,7 +205,7 @@ TEST_F(LiveWatchTest, ABurstOfTenThousandChangesLeavesNothingWaitingAndNoLockDia
         return names;
     };
     EXPECT_TRUE(PumpUntil([&] { return !ChangesWaiting() && listed() == onDisk(); }, 60000))
-        << listed().size() << " listed, " << onDisk().size() << " on disk";
+        << listed().size() << " listed, " << onDisk().size() << " on disk; calls: " << [&] { auto t = CallsText(); return t.size() > 1500 ? t.substr(t.size() - 1500) : t; }();
     EXPECT_TRUE(target->names.count(L"marker"));
     EXPECT_TRUE(diagnostics.empty()) << (diagnostics.empty() ? "" : test::Narrow(diagnostics.front()));
     EXPECT_TRUE(OwnerLabels(MutexSlot(LOCK_MON_BUFFER)).empty());

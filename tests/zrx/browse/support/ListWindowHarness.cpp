@@ -61,6 +61,7 @@ ListWindowHarness::ListWindowHarness(const std::wstring& folder)
     if (!m_window)
         return;
     ShowMainWindowContents(m_window);
+    EndStartupCloseDeferral();  // as startup does once the start folder is open
     ::ShowWindow(m_window, SW_SHOW);
     ::UpdateWindow(m_window);
     PumpPendingMessages();
