@@ -5,11 +5,45 @@ if(NOT ZRX_NATIVE)
   add_custom_target(zrx_dist ALL)
 endif()
 
+# zrx_ship([FILES path...] [TREES folder...] [FOLDERS folder...]): what the release ships out of
+# the program folder, as paths in it (or absolute paths below it). FILES are single files, TREES
+# are folders that one build step writes whole (everything below them ships), FOLDERS are shipped
+# even when empty. Programs and plug-ins laid out by the helpers below are listed by themselves;
+# anything else a folder's CMakeLists lays out into the program folder must be listed here, or the
+# release test names it. A run's own files (settings, App*.ini) are never listed, so never shipped.
+function(zrx_ship)
+  if(ZRX_NATIVE)
+    return()
+  endif()
+  cmake_parse_arguments(A "" "" "FILES;TREES;FOLDERS" ${ARGN})
+  foreach(kind FILES TREES FOLDERS)
+    foreach(path ${A_${kind}})
+      if(IS_ABSOLUTE "${path}")
+        file(RELATIVE_PATH path ${ZRX_DIST_DIR} ${path})
+      endif()
+      string(TOLOWER ${kind} word)
+      string(REGEX REPLACE "s$" "" word ${word})
+      set_property(GLOBAL APPEND PROPERTY ZRX_SHIPPED "${word}\t${path}")
+    endforeach()
+  endforeach()
+endfunction()
+
+# The target file of a program or plug-in laid out in <folder> of the program folder.
+function(zrx_ship_target name folder)
+  if(folder)
+    zrx_ship(FILES "${folder}/$<TARGET_FILE_NAME:${name}>")
+  else()
+    zrx_ship(FILES "$<TARGET_FILE_NAME:${name}>")
+  endif()
+endfunction()
+
 # zrx_portable_library(name SOURCES ...): byte-level code without windows.h, built in both trees.
 function(zrx_portable_library name)
   cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${name} STATIC ${A_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  # Kept free of windows.h: no precompiled header is forced into it.
+  set_target_properties(${name} PROPERTIES ZRX_PORTABLE ON)
   if(A_LIBS)
     target_link_libraries(${name} PUBLIC ${A_LIBS})
   endif()
@@ -35,6 +69,7 @@ function(zrx_plugin name)
     RUNTIME_OUTPUT_DIRECTORY ${ZRX_DIST_DIR}/${A_FOLDER}
     LIBRARY_OUTPUT_DIRECTORY ${ZRX_DIST_DIR}/${A_FOLDER})
   add_dependencies(zrx_dist ${name})
+  zrx_ship_target(${name} "${A_FOLDER}")
 endfunction()
 
 # zrx_program(name [GUI] [FOLDER sub] SOURCES ... [LIBS ...]): a program laid out into the program folder.
@@ -55,6 +90,7 @@ function(zrx_program name)
   target_link_options(${name} PRIVATE -municode)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${ZRX_DIST_DIR}/${A_FOLDER})
   add_dependencies(zrx_dist ${name})
+  zrx_ship_target(${name} "${A_FOLDER}")
 endfunction()
 
 # zrx_test(name SOURCES ... [LIBS ...] [GUI] [TIMEOUT s]): a GoogleTest program run under Wine.

@@ -42,6 +42,14 @@ int ItemHeight(HFONT font)
     return tm.tmHeight + 2;
 }
 
+// A disabled box shows its text greyed on the button face, as the system's own boxes do.
+LookColours DisabledColours()
+{
+    COLORREF face = ::GetSysColor(COLOR_BTNFACE);
+    COLORREF grey = ::GetSysColor(COLOR_GRAYTEXT);
+    return {face, grey, face, grey, face};
+}
+
 // The wheel never turns the selection of a closed box: it goes to the wheel target, if the
 // pointer is over that target.
 void ForwardWheel(const ComboLookState& state, WPARAM wParam, LPARAM lParam)
@@ -97,12 +105,22 @@ LRESULT CALLBACK ContainerProc(HWND container, UINT message, WPARAM wParam, LPAR
     case WM_GETFONT:
         return state->inner ? ::SendMessageW(state->inner, message, wParam, lParam) : 0;
     case WM_ENABLE:
-        if (state->inner)
+        // EnableWindow on the dialog's id reaches the container only; the box the user sees
+        // (and its edit field) must follow.
+        if (state->inner) {
+            if (!wParam)
+                ::SendMessageW(state->inner, CB_SHOWDROPDOWN, FALSE, 0);
             ::EnableWindow(state->inner, static_cast<BOOL>(wParam));
+        }
         return 0;
     case WM_SHOWWINDOW:
-        if (state->inner)
-            ::SendMessageW(state->inner, message, wParam, lParam);
+        // The same for ShowWindow; lParam 0 means it was called on the container itself. The
+        // dropped list is a window of its own and would stay on screen.
+        if (state->inner && lParam == 0) {
+            if (!wParam)
+                ::SendMessageW(state->inner, CB_SHOWDROPDOWN, FALSE, 0);
+            ::ShowWindow(state->inner, wParam ? SW_SHOWNA : SW_HIDE);
+        }
         break;
     case WM_SIZE:
         if (state->inner)
@@ -121,7 +139,8 @@ LRESULT CALLBACK ContainerProc(HWND container, UINT message, WPARAM wParam, LPAR
     case WM_DRAWITEM: {
         auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         if (item->hwndItem == state->inner) {
-            DrawLookItemWith(item, state->colours, state->swatch);
+            DrawLookItemWith(item, (item->itemState & ODS_DISABLED) ? DisabledColours() : state->colours,
+                             state->swatch);
             return TRUE;
         }
         break;
@@ -185,8 +204,9 @@ HWND ApplyComboLook(HWND dialog, int id)
     state->font = reinterpret_cast<HFONT>(::SendMessageW(combo, WM_GETFONT, 0, 0));
     // The list keeps the length the template gave it rather than the closed box's height.
     state->innerHeight = std::max<int>(height, dropped.bottom - dropped.top);
-    HWND container = ::CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | (style & WS_TABSTOP), r.left,
-                                       r.top, width, height + 3, dialog,
+    // The container stands in for the box: a box the dialog template hid or disabled stays so.
+    DWORD containerStyle = WS_CHILD | (style & (WS_VISIBLE | WS_DISABLED | WS_TABSTOP));
+    HWND container = ::CreateWindowExW(0, kClassName, L"", containerStyle, r.left, r.top, width, height + 3, dialog,
                                        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), KitModule(), state);
     if (!container)
         return nullptr;

@@ -208,11 +208,32 @@ HWND CreateButtons(HWND box, BoxState& state)
 Unique<AcceleratorTraits> MakeAccelerators(const BoxState& state)
 {
     std::vector<ACCEL> table;
-    for (const MsgBoxKey& k : MsgBoxKeys(state.buttons, state.defaultIndex, state.escapeId))
+    for (const MsgBoxKey& k : MsgBoxKeys(state.buttons, state.escapeId))
         table.push_back({FVIRTKEY, k.key, static_cast<WORD>(k.id)});
     if (table.empty())
         return {};
     return Unique<AcceleratorTraits>(::CreateAcceleratorTableW(table.data(), static_cast<int>(table.size())));
+}
+
+int FocusedButtonId(HWND box)
+{
+    HWND focus = ::GetFocus();
+    return focus && ::GetParent(focus) == box ? ::GetDlgCtrlID(focus) : 0;
+}
+
+// The default frame sits on the focused button, so the user sees what Enter will press.
+void FrameFocusedButton(HWND box, const BoxState& state)
+{
+    int focused = FocusedButtonId(box);
+    if (!IsButtonId(state, focused))
+        return;
+    for (const MsgBoxButton& b : state.buttons) {
+        HWND button = ::GetDlgItem(box, b.id);
+        LONG style = ::GetWindowLongW(button, GWL_STYLE);
+        LONG wanted = b.id == focused ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((style & BS_TYPEMASK) != wanted)
+            ::SendMessageW(button, BM_SETSTYLE, wanted, TRUE);
+    }
 }
 
 void RunLoop(HWND box, BoxState& state, HACCEL keys)
@@ -230,10 +251,21 @@ void RunLoop(HWND box, BoxState& state, HACCEL keys)
         if (got == -1)
             break;
         bool forBox = msg.hwnd == box || ::IsChild(box, msg.hwnd);
+        if (forBox && msg.message == WM_KEYDOWN && msg.wParam == VK_RETURN) {
+            // Enter presses the focused button, as in the system's own boxes; the dialog manager
+            // would press the default one (or a stray IDOK) instead.
+            if (int id = MsgBoxEnterId(state.buttons, state.defaultIndex, FocusedButtonId(box))) {
+                state.record->result = id;
+                Finish(box, state);
+            }
+            continue;
+        }
         if (forBox && keys && ::TranslateAcceleratorW(box, keys, &msg))
             continue;
-        if (forBox && ::IsDialogMessageW(box, &msg))
+        if (forBox && ::IsDialogMessageW(box, &msg)) {
+            FrameFocusedButton(box, state);
             continue;
+        }
         ::TranslateMessage(&msg);
         ::DispatchMessageW(&msg);
     }

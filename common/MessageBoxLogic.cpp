@@ -75,11 +75,9 @@ MsgBoxIcon MsgBoxIconOf(UINT type)
     }
 }
 
-std::vector<MsgBoxKey> MsgBoxKeys(const std::vector<MsgBoxButton>& buttons, size_t defaultIndex, int escapeId)
+std::vector<MsgBoxKey> MsgBoxKeys(const std::vector<MsgBoxButton>& buttons, int escapeId)
 {
     std::vector<MsgBoxKey> keys;
-    if (defaultIndex < buttons.size())
-        keys.push_back({VK_RETURN, buttons[defaultIndex].id});
     if (escapeId)
         keys.push_back({VK_ESCAPE, escapeId});
     for (const MsgBoxButton& b : buttons) {
@@ -93,6 +91,14 @@ std::vector<MsgBoxKey> MsgBoxKeys(const std::vector<MsgBoxButton>& buttons, size
             keys.push_back({static_cast<WORD>(c), b.id});
     }
     return keys;
+}
+
+int MsgBoxEnterId(const std::vector<MsgBoxButton>& buttons, size_t defaultIndex, int focusedId)
+{
+    for (const MsgBoxButton& b : buttons)
+        if (b.id == focusedId)
+            return b.id;
+    return defaultIndex < buttons.size() ? buttons[defaultIndex].id : 0;
 }
 
 SIZE MsgBoxClientSize(const MsgBoxMetrics& m)

@@ -30,8 +30,12 @@ struct MsgBoxKey {
     WORD key;  // virtual key
     int id;
 };
-// Enter for the default button, Escape for the Escape id, and the letter after "&" of each button.
-std::vector<MsgBoxKey> MsgBoxKeys(const std::vector<MsgBoxButton>& buttons, size_t defaultIndex, int escapeId);
+// Escape for the Escape id and the letter after "&" of each button. Enter is not among them: it
+// presses the focused button (MsgBoxEnterId).
+std::vector<MsgBoxKey> MsgBoxKeys(const std::vector<MsgBoxButton>& buttons, int escapeId);
+// The id Enter gives: the focused button's when `focusedId` is one of the buttons, else the
+// default button's; 0 without buttons.
+int MsgBoxEnterId(const std::vector<MsgBoxButton>& buttons, size_t defaultIndex, int focusedId);
 
 struct MsgBoxMetrics {
     int cw = 0;  // average width of the capitals

@@ -85,8 +85,9 @@ LaunchResult Launch(const OptionTable& options, const SystemCalls& calls)
         result.error = ERROR_INVALID_DATA;
         return result;
     }
+    // Only the program path keeps the length of an option value; parameters and folder do not.
     std::wstring file;
-    if ((result.error = ExpandOption(result.program, file)))
+    if ((result.error = ExpandOption(result.program, file, OptionTable::kMaxValue)))
         return result;
     result.program = file;
     if (mode == Mode::RunAs) {

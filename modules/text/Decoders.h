@@ -15,7 +15,11 @@ std::size_t DecodeShiftJis(const std::uint8_t* bytes, std::size_t size, char16_t
 std::size_t DecodeEucJp(const std::uint8_t* bytes, std::size_t size, char16_t* out);
 std::size_t DecodeUtf8(const std::uint8_t* bytes, std::size_t size, char16_t* out);
 std::size_t DecodeIso2022Jp(const std::uint8_t* bytes, std::size_t size, char16_t* out);
-// Little-endian UTF-16 taken as it is: size / 2 units, an odd last byte is dropped.
-std::size_t CopyUtf16Le(const std::uint8_t* bytes, std::size_t size, char16_t* out);
+// UTF-16 taken unit by unit: size / 2 units, an odd last byte is dropped. Little endian unless
+// the bytes start with the big-endian mark FE FF; the mark itself is kept (as U+FEFF).
+std::size_t CopyUtf16(const std::uint8_t* bytes, std::size_t size, char16_t* out);
+// The text after the first two bytes (the mark, or whatever stands there when the module was
+// chosen by hand), big endian when those two bytes are FE FF: (size - 2) / 2 units.
+std::size_t CopyUtf16AfterMark(const std::uint8_t* bytes, std::size_t size, char16_t* out);
 
 } // namespace zrx::text

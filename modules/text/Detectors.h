@@ -8,7 +8,8 @@ namespace zrx::text {
 
 // Type 11: byte-order marks at the start.
 int DetectUtf8Mark(const std::uint8_t* bytes, std::size_t size);    // EF BB BF -> 65001
-int DetectUtf16LeMark(const std::uint8_t* bytes, std::size_t size); // FF FE -> 65534
+// FF FE (little endian) or FE FF (big endian) -> 65534: one module reads both byte orders.
+int DetectUtf16Mark(const std::uint8_t* bytes, std::size_t size);
 // Type 12: an ESC "$" followed later by an ESC "(" -> 50220.
 int DetectIso2022JpEscape(const std::uint8_t* bytes, std::size_t size);
 // Type 13: byte patterns over the whole buffer.

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr zrx::text::ModuleDescription kModule = {nullptr, nullptr, zrx::text::DetectEucJpPattern,
-                                                  zrx::text::DecodeEucJp, false};
+                                                  zrx::text::DecodeEucJp, nullptr};
 }
 
 extern "C" INT_PTR WINAPI TextConvertModuleEntry(HWND, int type, const BYTE* bytes, int length,

@@ -6,7 +6,7 @@
 
 namespace {
 constexpr zrx::text::ModuleDescription kModule = {nullptr, zrx::text::DetectIso2022JpEscape,
-                                                  nullptr, zrx::text::DecodeIso2022Jp, false};
+                                                  nullptr, zrx::text::DecodeIso2022Jp, nullptr};
 }
 
 extern "C" INT_PTR WINAPI TextConvertModuleEntry(HWND, int type, const BYTE* bytes, int length,

@@ -22,19 +22,17 @@ INT_PTR DecodeToBlock(const ModuleDescription& module, const BYTE* bytes, int le
 {
     if (!bytes || length <= 0)
         return 0;
-    std::size_t size = static_cast<std::size_t>(length);
-    if (module.skipMarkOnDecode) {
-        if (size < 2)
-            return 0;
-        bytes += 2;
-        size -= 2;
-    }
+    const std::size_t size = static_cast<std::size_t>(length);
+    const bool afterMark = module.decodeAfterMark != nullptr;
+    if (afterMark && size < 2)
+        return 0;
     UniqueHGlobal block(::GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, (size + 1) * sizeof(char16_t)));
     if (!block)
         return 0;
     auto* text = reinterpret_cast<char16_t*>(block.get());
-    const std::size_t units = module.decode(bytes, size, text);
-    if (units == 0 && !module.skipMarkOnDecode)
+    const DecodeFunction decode = afterMark ? module.decodeAfterMark : module.decode;
+    const std::size_t units = decode(bytes, size, text);
+    if (units == 0 && !afterMark)
         return 0;
     text[units] = 0;
     if (units < size) {

@@ -15,9 +15,10 @@ struct ModuleDescription {
     DetectFunction signature; // type 11, or null
     DetectFunction escape;    // type 12, or null
     DetectFunction pattern;   // type 13, or null
-    DecodeFunction decode;
-    // The UTF-16 module's type 20 skips a two-byte mark (present or not).
-    bool skipMarkOnDecode;
+    DecodeFunction decode; // types 20 and 30
+    // The UTF-16 module's type 20 instead: it reads the whole buffer but drops the two-byte
+    // mark (present or not), and a mark alone is an empty text, not a failure. Null elsewhere.
+    DecodeFunction decodeAfterMark;
 };
 
 INT_PTR RunModuleCall(const ModuleDescription& module, int type, const BYTE* bytes, int length,

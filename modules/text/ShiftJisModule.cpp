@@ -5,7 +5,7 @@
 
 namespace {
 constexpr zrx::text::ModuleDescription kModule = {
-    nullptr, nullptr, zrx::text::DetectShiftJisPattern, zrx::text::DecodeShiftJis, false};
+    nullptr, nullptr, zrx::text::DetectShiftJisPattern, zrx::text::DecodeShiftJis, nullptr};
 }
 
 extern "C" INT_PTR WINAPI TextConvertModuleEntry(HWND, int type, const BYTE* bytes, int length,

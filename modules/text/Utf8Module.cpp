@@ -5,7 +5,7 @@
 
 namespace {
 constexpr zrx::text::ModuleDescription kModule = {
-    zrx::text::DetectUtf8Mark, nullptr, zrx::text::DetectUtf8Pattern, zrx::text::DecodeUtf8, false};
+    zrx::text::DetectUtf8Mark, nullptr, zrx::text::DetectUtf8Pattern, zrx::text::DecodeUtf8, nullptr};
 }
 
 extern "C" INT_PTR WINAPI TextConvertModuleEntry(HWND, int type, const BYTE* bytes, int length,

@@ -3,7 +3,10 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "common/ComboLook.h"
@@ -144,15 +147,37 @@ TEST_F(ProgressFixture, PercentMessageTakesAFloat)
     EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 199);
 }
 
-TEST_F(ProgressFixture, AnimationStartsAndStops)
+// Runs the thread's messages for `ms`, waking for each one as it comes.
+void PumpFor(DWORD ms)
 {
+    ULONGLONG end = ::GetTickCount64() + ms;
+    for (ULONGLONG now = ::GetTickCount64(); now < end; now = ::GetTickCount64()) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+        Pump();
+    }
+}
+
+TEST_F(ProgressFixture, AnimationRepaintsUntilItStops)
+{
+    CountPaintsFromNowOn();
+    Pump();
+    g_progressPaints = 0;
     ::SendMessageW(bar, zrx::kProgressAnimate, MAKEWPARAM(40, 6), 7);
     zrx::ProgressState* state = zrx::FindProgressState(bar);
     EXPECT_EQ(state->animation.parameter, 7);
     EXPECT_EQ(state->animation.interval, 40u);
     EXPECT_EQ(state->animation.step, 6);
+    // Its timer repaints the bar every 40 ms while it runs, nothing else asks for a paint.
+    for (ULONGLONG end = ::GetTickCount64() + 3000; g_progressPaints < 4 && ::GetTickCount64() < end;)
+        PumpFor(10);
+    EXPECT_GE(g_progressPaints, 4);
+
     ::SendMessageW(bar, zrx::kProgressAnimate, 0, 0);
     EXPECT_EQ(state->animation.parameter, 0);
+    Pump();
+    g_progressPaints = 0;
+    PumpFor(200);
+    EXPECT_EQ(g_progressPaints, 0);
 }
 
 TEST_F(ProgressFixture, DrawsTheFilledPartAndTheRest)
@@ -230,6 +255,152 @@ TEST_F(EditFixture, EnterPostsTheCommandToItsTarget)
     EXPECT_EQ(reinterpret_cast<HWND>(msg.lParam), edit);
 }
 
+bool SetClipboardText(HWND owner, const std::wstring& text)
+{
+    if (!::OpenClipboard(owner))
+        return false;
+    ::EmptyClipboard();
+    size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    bool set = false;
+    if (memory) {
+        std::memcpy(::GlobalLock(memory), text.c_str(), bytes);
+        ::GlobalUnlock(memory);
+        set = ::SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
+        if (!set)
+            ::GlobalFree(memory);
+    }
+    ::CloseClipboard();
+    return set;
+}
+
+std::wstring ClipboardText(HWND owner)
+{
+    std::wstring text;
+    if (!::OpenClipboard(owner))
+        return L"<clipboard busy>";
+    if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        text = static_cast<const wchar_t*>(::GlobalLock(data));
+        ::GlobalUnlock(data);
+    }
+    ::CloseClipboard();
+    return text;
+}
+
+// The two filters a user meets: a character list with replacements, and file-name mode.
+void SetHexFilter(HWND edit)
+{
+    ::SendMessageW(edit, zrx::kEditSetFilter, reinterpret_cast<WPARAM>(L"0123456789ABCDEFabcdef"),
+                   reinterpret_cast<LPARAM>(L"0123456789ABCDEFABCDEF"));
+}
+void SetNameFilter(HWND edit) { ::SendMessageW(edit, zrx::kEditFileNameMode, 1, 0); }
+
+TEST_F(EditFixture, FilteredFieldKeepsItsCommandKeys)
+{
+    const struct { const char* name; void (*filter)(HWND); } filters[] = {
+        {"character list", SetHexFilter},
+        {"file names", SetNameFilter},
+        {"no filter", [](HWND) {}},
+    };
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.name);
+        f.filter(edit);
+        ::SetWindowTextW(edit, L"");
+        ASSERT_EQ(Type(L"7e").size(), 2u);
+        std::wstring typed = Type(L"");
+        ASSERT_TRUE(SetClipboardText(host, L"old"));
+        ::SendMessageW(edit, EM_SETSEL, 2, 2);
+        Type(L"\x01");  // Ctrl+A: a single-line field does not select all by itself everywhere
+        DWORD start = 9, end = 9;
+        ::SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        EXPECT_EQ(start, 0u);
+        EXPECT_EQ(end, 2u);
+        EXPECT_EQ(Type(L"\x03"), typed);  // Ctrl+C
+        EXPECT_EQ(ClipboardText(host), typed);
+        EXPECT_EQ(Type(L"\x18"), L"");  // Ctrl+X
+        EXPECT_EQ(ClipboardText(host), typed);
+        EXPECT_EQ(Type(L"\x1A"), typed);  // Ctrl+Z
+        ::SendMessageW(edit, zrx::kEditSetFilter, 0, 0);
+    }
+}
+
+// Waits for the field's context menu and picks "Paste" by its letter, as a user would.
+class MenuPicker {
+public:
+    explicit MenuPicker(wchar_t letter)
+        : m_thread([letter] {
+              for (int waited = 0; waited < 3000; waited += 20) {
+                  HWND menu = ::FindWindowW(L"#32768", nullptr);
+                  if (menu && ::IsWindowVisible(menu)) {
+                      ::Sleep(100);
+                      ::PostMessageW(menu, WM_CHAR, letter, 1);
+                      return;
+                  }
+                  ::Sleep(20);
+              }
+          })
+    {
+    }
+    ~MenuPicker() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
+void PasteBy(HWND edit, int route)
+{
+    switch (route) {
+    case 0:
+        ::SendMessageW(edit, WM_PASTE, 0, 0);
+        break;
+    case 1:
+        ::SendMessageW(edit, WM_CHAR, 0x16, 1);  // Ctrl+V
+        break;
+    case 2: {
+        BYTE keys[256];
+        ::GetKeyboardState(keys);
+        keys[VK_SHIFT] = 0x80;
+        ::SetKeyboardState(keys);
+        ::SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 0x01520001);
+        keys[VK_SHIFT] = 0;
+        ::SetKeyboardState(keys);
+        break;
+    }
+    case 3: {
+        RECT r;
+        ::GetWindowRect(edit, &r);
+        MenuPicker pick(L'p');
+        ::SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(r.left + 5, r.top + 5));
+        break;
+    }
+    }
+}
+
+TEST_F(EditFixture, PastedTextGoesThroughTheFilter)
+{
+    const char* routes[] = {"WM_PASTE", "Ctrl+V", "Shift+Insert", "context menu"};
+    const struct { const char* name; void (*filter)(HWND); const wchar_t* clip; const wchar_t* pasted; } cases[] = {
+        {"character list", SetHexFilter, L"xx1bg:f\r\nff", L"1BF"},
+        {"file names", SetNameFilter, L"a:b?c\t.txt", L"abc.txt"},
+    };
+    ::SetFocus(edit);
+    for (int route = 0; route < 4; ++route) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(routes[route]) + ", " + c.name);
+            c.filter(edit);
+            ::SetWindowTextW(edit, L"0");
+            ::SendMessageW(edit, EM_SETSEL, 1, 1);
+            ASSERT_TRUE(SetClipboardText(host, c.clip));
+            PasteBy(edit, route);
+            Pump();
+            EXPECT_EQ(Type(L""), std::wstring(L"0") + c.pasted);
+            // Pasted as a replacement of the selection, so it can be undone.
+            EXPECT_EQ(Type(L"\x1A"), L"0");
+            ::SendMessageW(edit, zrx::kEditSetFilter, 0, 0);
+        }
+    }
+}
+
 int g_wheels = 0;
 LRESULT CALLBACK WheelCounter(HWND w, UINT m, WPARAM wp, LPARAM lp)
 {
@@ -290,6 +461,125 @@ TEST_F(EditFixture, SelectionIsDrawnInTheSelectionColour)
         if (pixel == CLR_INVALID)
             GTEST_SKIP() << "the display gives no pixels back";
         EXPECT_EQ(pixel == RGB(200, 0, 0), c.drawn) << std::hex << pixel;
+    }
+}
+
+// The pixels of a field's formatting rectangle as they are on screen.
+std::vector<COLORREF> FieldPixels(HWND field)
+{
+    ::UpdateWindow(field);
+    RECT format{};
+    ::SendMessageW(field, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+    std::vector<COLORREF> pixels;
+    zrx::WindowDC dc(field);
+    for (int y = format.top; y < format.bottom; ++y)
+        for (int x = format.left; x < format.right; ++x)
+            pixels.push_back(::GetPixel(dc.get(), x, y));
+    return pixels;
+}
+
+// Pixels that differ, leaving out column `skip`.
+int Differences(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b, int width, int skip)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        count += a[i] != b[i] && static_cast<int>(i % width) != skip;
+    return count;
+}
+
+// The column right of the last one that holds `colour`.
+int ColumnAfter(const std::vector<COLORREF>& pixels, int width, COLORREF colour)
+{
+    int last = -1;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        if (pixels[i] == colour)
+            last = std::max(last, static_cast<int>(i % width));
+    return last + 1;
+}
+
+// A field too narrow for `text`, scrolled to its end, beside the same field without the look.
+struct ScrolledFields {
+    zrx::UniqueWindow looked;
+    zrx::UniqueWindow plain;  // the field as the system draws it
+    int length = 0;
+    ScrolledFields(HWND host, const std::wstring& text) : length(static_cast<int>(text.size()))
+    {
+        looked.reset(Make(host, text, 110, 60));
+        // The look's colours equal the system's, so a correct redraw leaves the pixels as they are.
+        COLORREF before = zrx::Ui().selectionColour;
+        zrx::Ui().selectionColour = ::GetSysColor(COLOR_HIGHLIGHT);
+        zrx::ApplyEditLook(host, 110);
+        zrx::Ui().selectionColour = before;
+        plain.reset(Make(host, text, 111, 100));
+    }
+    HWND Make(HWND host, const std::wstring& text, int id, int y)
+    {
+        HWND field = ::CreateWindowExW(0, L"EDIT", text.c_str(), WS_CHILD | WS_VISIBLE | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                                       10, y, 64, 24, host, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), Self(),
+                                       nullptr);
+        ::SendMessageW(field, WM_SETFONT, reinterpret_cast<WPARAM>(::GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+        ::SendMessageW(field, EM_SETSEL, length, length);
+        ::SendMessageW(field, EM_SCROLLCARET, 0, 0);
+        return field;
+    }
+    // Selects from `start` to the end in `field` and takes its pixels, the caret hidden.
+    std::vector<COLORREF> Shown(HWND field, bool focused, int start)
+    {
+        ::SetFocus(focused ? field : ::GetParent(field));
+        ::SendMessageW(field, EM_SETSEL, start, length);
+        if (focused)
+            ::HideCaret(field);
+        std::vector<COLORREF> pixels = FieldPixels(field);
+        if (focused)
+            ::ShowCaret(field);
+        return pixels;
+    }
+};
+
+// The redrawn selection of a scrolled field shows the characters the field itself shows there,
+// also when the selection starts left of the visible part.
+TEST_F(EditFixture, SelectionOfAScrolledFieldShowsTheVisibleCharacters)
+{
+    if (::GetSysColor(COLOR_HIGHLIGHTTEXT) != RGB(255, 255, 255) || ::GetSysColor(COLOR_WINDOW) != RGB(255, 255, 255))
+        GTEST_SKIP() << "the system's selection colours differ from the look's";
+    // The second text is longer than a path: the whole text counts, not its first 260 characters.
+    std::wstring longText;
+    while (longText.size() < 300)
+        longText += L"C:\\Folder\\";
+    for (const std::wstring& text : {std::wstring(L"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"), longText}) {
+        SCOPED_TRACE(text.size());
+        ScrolledFields fields(host, text);
+        HWND looked = fields.looked.get();
+        RECT format{};
+        ::SendMessageW(looked, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&format));
+        int width = format.right - format.left;
+        int firstVisible =
+            LOWORD(::SendMessageW(looked, EM_CHARFROMPOS, 0, MAKELPARAM(format.left + 1, format.top + 2)));
+        ASSERT_GT(firstVisible, 5) << "the field does not scroll";
+        const struct { const char* name; int start; } selections[] = {
+            {"all", 0},
+            {"from left of the visible part", firstVisible - 3},
+            {"from the first visible character", firstVisible},
+            {"the visible tail", firstVisible + 2},
+        };
+        for (bool focused : {true, false}) {
+            for (const auto& sel : selections) {
+                SCOPED_TRACE(std::string(focused ? "focused, " : "unfocused, ") + sel.name);
+                std::vector<COLORREF> shown = fields.Shown(looked, focused, sel.start);
+                // Without the focus the look draws the selection as plain text: the plain field
+                // without a selection is the reference then.
+                int plainStart = focused ? sel.start : fields.length;
+                std::vector<COLORREF> expected = fields.Shown(fields.plain.get(), focused, plainStart);
+                ASSERT_FALSE(expected.empty());
+                if (expected[0] == CLR_INVALID)
+                    GTEST_SKIP() << "the display gives no pixels back";
+                // The mark is one pixel wider than the selected text.
+                int extra = focused ? ColumnAfter(expected, width, ::GetSysColor(COLOR_HIGHLIGHT)) : -1;
+                EXPECT_EQ(Differences(shown, expected, width, extra), 0);
+            }
+        }
     }
 }
 
@@ -440,6 +730,51 @@ TEST_F(ComboFixture, EditPartGetsTheLookAndItsEnterTarget)
     EXPECT_EQ(msg.wParam, 1390u);
 }
 
+bool HasVisibleStyle(HWND window) { return (::GetWindowLongW(window, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// The dialog addresses the control by its id; what it does to it must reach the box the user sees.
+TEST_F(ComboFixture, VisibilityAndEnabledStateReachTheInnerBox)
+{
+    const struct { const char* name; DWORD style; bool visible; bool enabled; } cases[] = {
+        {"drop-down list, shown and enabled", CBS_DROPDOWNLIST | WS_VISIBLE, true, true},
+        {"drop-down list, hidden", CBS_DROPDOWNLIST, false, true},
+        {"drop-down list, disabled", CBS_DROPDOWNLIST | WS_VISIBLE | WS_DISABLED, true, false},
+        {"drop-down, hidden and disabled", CBS_DROPDOWN | WS_DISABLED, false, false},
+        {"drop-down, shown and enabled", CBS_DROPDOWN | WS_VISIBLE, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::CreateWindowExW(0, L"ComboBox", L"", WS_CHILD | WS_TABSTOP | c.style, 6, 100, 120, 100, dialog.get(),
+                          reinterpret_cast<HMENU>(4650), Self(), nullptr);
+        HWND container = Apply(4650);
+        ASSERT_TRUE(container);
+        HWND inner = zrx::ComboLookInner(container);
+        HWND edit = ::GetWindow(inner, GW_CHILD);
+        auto expect = [&](bool visible, bool enabled) {
+            EXPECT_EQ(HasVisibleStyle(container), visible);
+            EXPECT_EQ(HasVisibleStyle(inner), visible);
+            EXPECT_EQ(::IsWindowEnabled(container) != FALSE, enabled);
+            EXPECT_EQ(::IsWindowEnabled(inner) != FALSE, enabled);
+            if (edit) {
+                EXPECT_EQ(::IsWindowEnabled(edit) != FALSE, enabled);
+            }
+        };
+        {
+            SCOPED_TRACE("as replaced");
+            expect(c.visible, c.enabled);
+        }
+        for (bool flip : {true, false}) {
+            SCOPED_TRACE(flip ? "flipped by id" : "flipped back by id");
+            bool visible = flip ? !c.visible : c.visible;
+            bool enabled = flip ? !c.enabled : c.enabled;
+            ::ShowWindow(::GetDlgItem(dialog.get(), 4650), visible ? SW_SHOW : SW_HIDE);
+            ::EnableWindow(::GetDlgItem(dialog.get(), 4650), enabled);
+            expect(visible, enabled);
+        }
+        ::DestroyWindow(container);
+    }
+}
+
 // Draws one item into a bitmap and reads pixels back.
 struct ItemCanvas {
     zrx::UniqueMemoryDC dc{::CreateCompatibleDC(nullptr)};
@@ -468,6 +803,50 @@ DRAWITEMSTRUCT Item(UINT type, HWND control, HDC dc, UINT id, UINT state, ULONG_
     item.rcItem = {0, 0, 120, 20};
     item.itemData = data;
     return item;
+}
+
+// The darkest pixel of the closed box's field, drawn into a bitmap as the box paints itself.
+int DarkestInField(HWND inner)
+{
+    RECT client;
+    ::GetClientRect(inner, &client);
+    zrx::UniqueMemoryDC dc(::CreateCompatibleDC(nullptr));
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), client.right, -client.bottom, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    zrx::UniqueBitmap bitmap(::CreateDIBSection(dc.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
+    HGDIOBJ old = ::SelectObject(dc.get(), bitmap.get());
+    ::SendMessageW(inner, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT | PRF_ERASEBKGND);
+    // The field lies left of the drop button.
+    int darkest = 255;
+    int buttonWidth = ::GetSystemMetrics(SM_CXVSCROLL);
+    for (int y = 3; y < client.bottom - 3; ++y)
+        for (int x = 3; x < client.right - buttonWidth - 3; ++x) {
+            COLORREF p = ::GetPixel(dc.get(), x, y);
+            darkest = std::min(darkest, (GetRValue(p) + GetGValue(p) + GetBValue(p)) / 3);
+        }
+    ::SelectObject(dc.get(), old);
+    return darkest;
+}
+
+TEST_F(ComboFixture, DisabledBoxShowsItsTextGreyed)
+{
+    // A hidden box does not draw its field at all.
+    ::ShowWindow(dialog.get(), SW_SHOWNA);
+    HWND container = Apply(4631);
+    ASSERT_TRUE(container);
+    ::SendMessageW(container, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(L"WWWWWWWW"));
+    ::SendMessageW(container, CB_SETCURSEL, 0, 0);
+    HWND inner = zrx::ComboLookInner(container);
+    int grey = GetRValue(::GetSysColor(COLOR_GRAYTEXT));
+    for (bool enabled : {true, false, true}) {
+        ::EnableWindow(::GetDlgItem(dialog.get(), 4631), enabled);
+        int darkest = DarkestInField(inner);
+        if (enabled)
+            EXPECT_LT(darkest, 32) << "black text while enabled";
+        else
+            EXPECT_GE(darkest, grey - 16) << "greyed text while disabled";
+    }
 }
 
 TEST_F(ComboFixture, SwatchItemsShowTheirColourOrARedCross)
@@ -630,9 +1009,9 @@ TEST(TipWindowGui, ClassesStylesAndFont)
         if (c.layered) {
             BYTE alpha = 0;
             DWORD flags = 0;
-            if (::GetLayeredWindowAttributes(tip.get(), nullptr, &alpha, &flags)) {
-                EXPECT_EQ(alpha, 254);
-            }
+            EXPECT_TRUE(::GetLayeredWindowAttributes(tip.get(), nullptr, &alpha, &flags));
+            EXPECT_TRUE(flags & LWA_ALPHA);
+            EXPECT_EQ(alpha, 254);
         }
         LOGFONTW lf{};
         ::GetObjectW(reinterpret_cast<HFONT>(::SendMessageW(tip.get(), WM_GETFONT, 0, 0)), sizeof lf, &lf);

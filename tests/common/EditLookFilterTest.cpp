@@ -47,4 +47,59 @@ TEST(EditLookFilter, FileNameModeDropsTheNineCharacters)
     EXPECT_EQ(zrx::FilterEditChar(both, L':'), 0);
 }
 
+// Ctrl+A, Ctrl+C, Ctrl+V, Ctrl+X and Ctrl+Z arrive as control characters; they are commands of the
+// field, not text, and pass every filter.
+TEST(EditLookFilter, CommandKeysPassEveryFilter)
+{
+    const EditFilter filters[] = {
+        Hex(),
+        {std::wstring(), std::nullopt, false},
+        {L"ab", std::wstring(L"\0\0", 2), false},
+        {std::nullopt, std::nullopt, true},
+        {},
+    };
+    for (const EditFilter& filter : filters)
+        for (wchar_t c : {L'\x01', L'\x03', L'\x16', L'\x18', L'\x1A'})
+            EXPECT_EQ(zrx::FilterEditChar(filter, c), c) << int(c);
+    // Other control characters stay subject to the filter.
+    EXPECT_EQ(zrx::FilterEditChar(Hex(), L'\x02'), 0);
+    EXPECT_EQ(zrx::FilterEditChar(Hex(), L'\t'), 0);
+}
+
+// Pasted text meets the same rules as typed text, character by character.
+TEST(EditLookFilter, PastedTextTable)
+{
+    const EditFilter names{std::nullopt, std::nullopt, true};
+    const struct {
+        const char* name;
+        EditFilter filter;
+        std::wstring text;
+        bool multiLine;
+        std::wstring inserted;
+    } cases[] = {
+        {"hex replaces and drops", Hex(), L"xx1bg:f", false, L"1BF"},
+        {"empty allowed drops all", {std::wstring(), std::nullopt, false}, L"abc", false, L""},
+        {"replacement zero drops", {L"ab", std::wstring(L"A\0", 2), false}, L"abab", false, L"AA"},
+        {"names drop the nine", names, L"a:b?c*d\"e<f>g|h/i\\j.txt", false, L"abcdefghij.txt"},
+        {"names keep spaces and dots", names, L" my file.tar.gz", false, L" my file.tar.gz"},
+        {"a single line ends at the first break", Hex(), L"1a\r\n2b", false, L"1A"},
+        {"a single line ends at a bare line feed", names, L"one\ntwo", false, L"one"},
+        {"multi-line keeps its breaks", Hex(), L"1a\r\n2b", true, L"1A\r\n2B"},
+        {"control characters are no text", Hex(), std::wstring(L"1\b2\x16" L"3\x01\t4"), false, L"1234"},
+        {"names drop tabs", names, L"a\tb", false, L"ab"},
+        {"no filter keeps the text", {}, L"a:b", false, L"a:b"},
+        {"empty text", Hex(), L"", false, L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zrx::FilterEditText(c.filter, c.text, c.multiLine), c.inserted) << c.name;
+}
+
+TEST(EditLookFilter, OnlyAListOrFileNameModeFilters)
+{
+    EXPECT_FALSE(zrx::IsEditFiltered({}));
+    EXPECT_TRUE(zrx::IsEditFiltered(Hex()));
+    EXPECT_TRUE(zrx::IsEditFiltered({std::wstring(), std::nullopt, false}));
+    EXPECT_TRUE(zrx::IsEditFiltered({std::nullopt, std::nullopt, true}));
+}
+
 } // namespace

@@ -110,6 +110,75 @@ TEST(MessageBoxGui, KeyTable)
     }
 }
 
+// A real key goes to the window with the focus, and the box's own loop sees it there.
+void PressKeyAtFocus(HWND box, WPARAM key)
+{
+    GUITHREADINFO info{sizeof info};
+    HWND to = ::GetGUIThreadInfo(::GetWindowThreadProcessId(box, nullptr), &info) && info.hwndFocus
+                  ? info.hwndFocus
+                  : box;
+    ::PostMessageW(to, WM_KEYDOWN, key, 1);
+    ::PostMessageW(to, WM_KEYUP, key, 0xC0000001);
+}
+
+// The focused button of the box, as the box's thread sees it.
+int FocusedId(HWND box)
+{
+    GUITHREADINFO info{sizeof info};
+    if (!::GetGUIThreadInfo(::GetWindowThreadProcessId(box, nullptr), &info) || !info.hwndFocus)
+        return 0;
+    return ::GetDlgCtrlID(info.hwndFocus);
+}
+
+// Enter presses the button that has the focus; the default button only decides where it starts.
+TEST(MessageBoxGui, EnterPressesTheFocusedButton)
+{
+    const struct {
+        const char* name;
+        UINT type;
+        int tabs;         // Tab presses before the last key
+        WPARAM last;
+        int focused;      // the button focused after the tabs
+        int result;
+    } cases[] = {
+        {"Yes/No, Tab to No, Enter", 0x24, 1, VK_RETURN, 7, 7},
+        {"Yes/No, Enter", 0x24, 0, VK_RETURN, 6, 6},
+        {"Yes/No, No default, Tab wraps to Yes", 0x124, 1, VK_RETURN, 6, 6},
+        {"Yes/No/Cancel, two Tabs to Cancel", 3, 2, VK_RETURN, 2, 2},
+        {"OK/Cancel, Cancel default, Tab to OK", 0x121, 1, VK_RETURN, 1, 1},
+        {"Escape keeps its id after Tab", 0x121, 1, VK_ESCAPE, 1, 2},
+        {"letters keep their button after Tab", 0x24, 1, 'Y', 7, 6},
+        {"Abort/Retry/Ignore, Tab to Ignore", 0x102, 1, VK_RETURN, 5, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        zrx::MsgBoxRecord record = Record(c.type);
+        std::atomic<int> focused{0};
+        std::atomic<bool> defaultLook{false};
+        int result;
+        {
+            BoxDriver driver([&](HWND box) {
+                // The box is shown a moment before its default button takes the focus.
+                for (int waited = 0; !FocusedId(box) && waited < 2000; waited += 20)
+                    ::Sleep(20);
+                for (int i = 0; i < c.tabs; ++i) {
+                    PressKeyAtFocus(box, VK_TAB);
+                    ::Sleep(200);
+                }
+                focused = FocusedId(box);
+                // The default frame moves with the focus, so the user sees what Enter will press.
+                LONG style = ::GetWindowLongW(::GetDlgItem(box, focused), GWL_STYLE);
+                defaultLook = (style & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+                PressKeyAtFocus(box, c.last);
+            });
+            result = zrx::ShowMessageBox(record);
+        }
+        EXPECT_EQ(focused.load(), c.focused);
+        EXPECT_TRUE(defaultLook.load());
+        EXPECT_EQ(result, c.result);
+    }
+}
+
 TEST(MessageBoxGui, ClickingAButtonGivesItsId)
 {
     zrx::MsgBoxRecord record = Record(3);

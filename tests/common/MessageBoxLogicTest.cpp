@@ -78,20 +78,41 @@ TEST(MsgBoxLogic, KeyTable)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         auto buttons = zrx::MsgBoxButtons(c.type);
-        auto keys = zrx::MsgBoxKeys(buttons, zrx::MsgBoxDefaultIndex(c.type, buttons.size()),
-                                    zrx::MsgBoxEscapeId(c.type));
-        EXPECT_EQ(KeyId(keys, VK_RETURN), c.enter);
+        size_t defaultIndex = zrx::MsgBoxDefaultIndex(c.type, buttons.size());
+        auto keys = zrx::MsgBoxKeys(buttons, zrx::MsgBoxEscapeId(c.type));
+        // Enter is no fixed key: it follows the focus (below).
+        EXPECT_EQ(KeyId(keys, VK_RETURN), -1);
+        EXPECT_EQ(zrx::MsgBoxEnterId(buttons, defaultIndex, 0), c.enter > 0 ? c.enter : 0);
         EXPECT_EQ(KeyId(keys, VK_ESCAPE), c.escape);
         for (auto [key, id] : c.letters)
             EXPECT_EQ(KeyId(keys, key), id) << char(key);
-        EXPECT_EQ(keys.size(), c.letters.size() + (c.enter > 0) + (c.escape > 0));
+        EXPECT_EQ(keys.size(), c.letters.size() + (c.escape > 0));
+    }
+}
+
+TEST(MsgBoxLogic, EnterPressesTheFocusedButton)
+{
+    const struct { UINT type; int focused; int enter; } cases[] = {
+        {0x24, 7, 7},     // Tab moved the focus to No
+        {0x24, 6, 6},
+        {0x24, 0, 6},     // nothing focused: the default button
+        {0x24, 2, 6},     // not one of the box's buttons (Cancel is not on a Yes/No box)
+        {0x121, 1, 1},
+        {0x121, 0, 2},
+        {7, 1, 0},        // no buttons at all
+    };
+    for (const auto& c : cases) {
+        auto buttons = zrx::MsgBoxButtons(c.type);
+        size_t defaultIndex = zrx::MsgBoxDefaultIndex(c.type, buttons.size());
+        EXPECT_EQ(zrx::MsgBoxEnterId(buttons, defaultIndex, c.focused), c.enter)
+            << std::hex << c.type << " focus " << c.focused;
     }
 }
 
 TEST(MsgBoxLogic, LetterKeysComeFromTheAmpersandOnly)
 {
     std::vector<zrx::MsgBoxButton> buttons = {{L"Save(&s)", 20}, {L"Trailing&", 21}, {L"&1 digit", 22}, {L"Plain", 23}};
-    auto keys = zrx::MsgBoxKeys(buttons, 9, 0);
+    auto keys = zrx::MsgBoxKeys(buttons, 0);
     ASSERT_EQ(keys.size(), 1u);
     EXPECT_EQ(keys[0].key, 'S');
     EXPECT_EQ(keys[0].id, 20);

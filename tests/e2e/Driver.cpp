@@ -2,6 +2,8 @@
 
 #include "testkit/TestKit.h"
 
+#include <vector>
+
 namespace zrx::e2e {
 namespace {
 
@@ -25,6 +27,26 @@ BOOL CALLBACK FindMainWindow(HWND window, LPARAM param)
     return FALSE;
 }
 
+// This process's environment without the test driver's variable, and with it when asked.
+std::vector<wchar_t> ChildEnvironment(bool forTesting)
+{
+    std::vector<wchar_t> block;
+    const std::wstring variable = std::wstring(test::kTestDriverVariable) + L"=";
+    if (wchar_t* own = ::GetEnvironmentStringsW()) {
+        for (const wchar_t* entry = own; *entry; entry += wcslen(entry) + 1) {
+            if (_wcsnicmp(entry, variable.c_str(), variable.size()) != 0)
+                block.insert(block.end(), entry, entry + wcslen(entry) + 1);
+        }
+        ::FreeEnvironmentStringsW(own);
+    }
+    if (forTesting) {
+        const std::wstring on = variable + L"1";
+        block.insert(block.end(), on.c_str(), on.c_str() + on.size() + 1);
+    }
+    block.push_back(L'\0');
+    return block;
+}
+
 } // namespace
 
 ZrxProcess::~ZrxProcess()
@@ -36,7 +58,7 @@ ZrxProcess::~ZrxProcess()
     }
 }
 
-bool ZrxProcess::Start(const std::wstring& program, const std::wstring& arguments)
+bool ZrxProcess::Start(const std::wstring& program, const std::wstring& arguments, bool forTesting)
 {
     std::wstring line = L"\"" + program + L"\"";
     if (!arguments.empty())
@@ -45,8 +67,9 @@ bool ZrxProcess::Start(const std::wstring& program, const std::wstring& argument
     std::wstring folder = slash == std::wstring::npos ? std::wstring() : program.substr(0, slash);
     STARTUPINFOW startup{sizeof startup};
     PROCESS_INFORMATION info{};
-    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                          folder.empty() ? nullptr : folder.c_str(), &startup, &info))
+    std::vector<wchar_t> environment = ChildEnvironment(forTesting);
+    if (!::CreateProcessW(program.c_str(), line.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                          environment.data(), folder.empty() ? nullptr : folder.c_str(), &startup, &info))
         return false;
     m_process.reset(info.hProcess);
     m_thread.reset(info.hThread);

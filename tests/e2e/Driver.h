@@ -17,8 +17,9 @@ public:
     ZrxProcess& operator=(ZrxProcess&&) = default;
     ~ZrxProcess();
 
-    // Starts `program` with `arguments` (the command line after the program name).
-    bool Start(const std::wstring& program, const std::wstring& arguments = L"");
+    // Starts `program` with `arguments` (the command line after the program name). A program
+    // started for testing answers the state query; `forTesting` false starts it as a user would.
+    bool Start(const std::wstring& program, const std::wstring& arguments = L"", bool forTesting = true);
     // Waits for a visible top-level window of class "ZRXCLASS*" owned by the process.
     HWND WaitForMainWindow(DWORD timeoutMs = 20000);
     // Waits until the window's menu is attached: startup has finished.

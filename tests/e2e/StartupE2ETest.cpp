@@ -190,6 +190,16 @@ TEST(Startup, StartupScreenIsPhotographed)
 
 namespace {
 
+TEST(Startup, AProgramStartedAsAUserWouldAnswersNoStateQuery)
+{
+    TempDir dir(L"release");
+    std::wstring program = zrx::e2e::CopyProgramInto(dir.path());
+    ZrxProcess zrx;
+    ASSERT_TRUE(zrx.Start(program, L"", /*forTesting=*/false) && zrx.WaitUntilRunning());
+    EXPECT_FALSE(zrx.QueryUiState().ok);
+    EXPECT_TRUE(zrx.Close());
+}
+
 TEST(Startup, TheRunningProgramReportsItsStatusLineAndMenu)
 {
     TempDir dir(L"state");

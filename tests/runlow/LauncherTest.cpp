@@ -261,28 +261,42 @@ TEST_F(Launcher, ExpandsEnvironmentVariables)
     ::SetEnvironmentVariableW(L"RUNLOW_TEST_DIR", nullptr);
 }
 
-TEST_F(Launcher, ExpansionLongerThanTheLimitIsAnErrorNotACutPath)
+TEST_F(Launcher, OnlyTheProgramPathIsHeldToTheLimitAfterExpansion)
 {
-    // 257 characters: the limit of 261 falls inside "\a.exe" after it.
-    ::SetEnvironmentVariableW(L"RUNLOW_TEST_DIR", (L"C:\\" + std::wstring(254, L'd')).c_str());
-    struct Case { std::u16string line; DWORD expected; };
+    // 257 characters: the limit of 261 falls inside "\\a.exe" after it.
+    const std::wstring dir = L"C:\\" + std::wstring(254, L'd');
+    ::SetEnvironmentVariableW(L"RUNLOW_TEST_DIR", dir.c_str());
+    // Parameters and folder may be far longer than an option value.
+    const std::wstring many(5000, L'p');
+    ::SetEnvironmentVariableW(L"RUNLOW_TEST_LONG", many.c_str());
+    struct Case { std::u16string line; DWORD expected; std::wstring parameters, folder; };
     const Case cases[] = {
-        {u"/P=%RUNLOW_TEST_DIR%", 0},                     // 257: fits
-        {u"/P=%RUNLOW_TEST_DIR%\\a.e", 0},                // 261: fits exactly
-        {u"/P=%RUNLOW_TEST_DIR%\\a.ex", ERROR_FILENAME_EXCED_RANGE},
-        {u"/P=a.exe /C=%RUNLOW_TEST_DIR%%RUNLOW_TEST_DIR%", ERROR_FILENAME_EXCED_RANGE},
-        {u"/P=a.exe /W=%RUNLOW_TEST_DIR%\\%RUNLOW_TEST_DIR%", ERROR_FILENAME_EXCED_RANGE},
-        {u"/M=Token /P=%RUNLOW_TEST_DIR%\\a.exe", ERROR_FILENAME_EXCED_RANGE},
+        {u"/P=%RUNLOW_TEST_DIR%", 0, L"", L""},                     // 257: fits
+        {u"/P=%RUNLOW_TEST_DIR%\\a.e", 0, L"", L""},                // 261: fits exactly
+        {u"/P=%RUNLOW_TEST_DIR%\\a.ex", ERROR_FILENAME_EXCED_RANGE, L"", L""},
+        {u"/M=Token /P=%RUNLOW_TEST_DIR%\\a.exe", ERROR_FILENAME_EXCED_RANGE, L"", L""},
+        {u"/P=a.exe /C=%RUNLOW_TEST_DIR%%RUNLOW_TEST_DIR%", 0, dir + dir, L""},
+        {u"/P=a.exe /W=%RUNLOW_TEST_DIR%\\%RUNLOW_TEST_DIR%", 0, L"", dir + L"\\" + dir},
+        {u"/P=a.exe /C=%RUNLOW_TEST_LONG% /W=%RUNLOW_TEST_LONG%", 0, many, many},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.line.size() << " characters, expected " << c.expected);
         g_world = World{};
         EXPECT_EQ(Run(c.line), c.expected);
         EXPECT_EQ(g_world.shell.count + g_world.token.count, c.expected ? 0 : 1);
         if (!c.expected) {
             EXPECT_LE(g_world.shell.file.size(), 261u);
+            EXPECT_EQ(g_world.shell.parameters, c.parameters);
+            EXPECT_EQ(g_world.shell.folder, c.folder);
         }
     }
+    // The token start gets the long parameters in its command line too.
+    g_world = World{};
+    EXPECT_EQ(Run(u"/M=Token /P=a.exe /C=%RUNLOW_TEST_LONG% /W=%RUNLOW_TEST_LONG%"), 0u);
+    EXPECT_NE(g_world.token.commandLine.find(many), std::wstring::npos);
+    EXPECT_EQ(g_world.token.folder, many);
     ::SetEnvironmentVariableW(L"RUNLOW_TEST_DIR", nullptr);
+    ::SetEnvironmentVariableW(L"RUNLOW_TEST_LONG", nullptr);
 }
 
 TEST(ErrorText, FormatsTheCodeAsEightHexDigits)

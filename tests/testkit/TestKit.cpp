@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <shellapi.h>
 
 namespace zrx::test {
 namespace {
@@ -32,7 +34,69 @@ std::wstring EnvFolder(const wchar_t* name, const wchar_t* fallback)
     return value;
 }
 
+std::map<std::wstring, HelperMain>& Helpers()
+{
+    static std::map<std::wstring, HelperMain> helpers;
+    return helpers;
+}
+
+constexpr wchar_t kHelperSwitch[] = L"--zrx-helper=";
+
+std::wstring Quoted(const std::wstring& argument)
+{
+    std::wstring out = L"\"";
+    size_t backslashes = 0;
+    for (wchar_t c : argument) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        // Backslashes before a quote are doubled, and the quote escaped.
+        out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, L'\\');
+    return out + L"\"";
+}
+
 } // namespace
+
+bool RegisterHelper(const wchar_t* name, HelperMain main)
+{
+    Helpers()[name] = main;
+    return true;
+}
+
+HANDLE StartHelper(const std::wstring& name, const std::vector<std::wstring>& arguments)
+{
+    wchar_t program[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, program, MAX_PATH);
+    std::wstring line = Quoted(program) + L" " + Quoted(kHelperSwitch + name);
+    for (const std::wstring& argument : arguments)
+        line += L" " + Quoted(argument);
+    STARTUPINFOW startup{sizeof startup};
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(program, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info))
+        return nullptr;
+    ::CloseHandle(info.hThread);
+    return info.hProcess;
+}
+
+bool RunHelperIfAsked(int& exitCode)
+{
+    int count = 0;
+    LPWSTR* argv = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (!argv)
+        return false;
+    std::vector<std::wstring> arguments(argv, argv + count);
+    ::LocalFree(argv);
+    if (arguments.size() < 2 || arguments[1].rfind(kHelperSwitch, 0) != 0)
+        return false;
+    auto helper = Helpers().find(arguments[1].substr(std::size(kHelperSwitch) - 1));
+    exitCode = helper == Helpers().end() ? 2 : helper->second({arguments.begin() + 2, arguments.end()});
+    return true;
+}
 
 std::wstring DistDir() { return EnvFolder(L"ZRX_DIST_DIR", L".\\"); }
 std::wstring SourceDir() { return EnvFolder(L"ZRX_SOURCE_DIR", L".\\"); }

@@ -41,6 +41,20 @@ bool SaveScreenToPng(const std::wstring& file);
 // Top-down 32-bit BGRX pixels to a PNG file (through the Windows Imaging Component).
 bool SavePixelsToPng(const std::wstring& file, const unsigned char* bgrx, int width, int height);
 
+// A test program can run as its own helper process, e.g. to prove something across processes:
+// `<test program> --zrx-helper=<name> <arguments...>` runs the helper registered under that name
+// instead of the tests and ends with its exit code. Register with a namespace-scope
+// `const bool registered = RegisterHelper(L"name", Function);`.
+using HelperMain = int (*)(const std::vector<std::wstring>& arguments);
+bool RegisterHelper(const wchar_t* name, HelperMain main);
+// Starts this program as the named helper (suspended when asked); answers the process, or null.
+HANDLE StartHelper(const std::wstring& name, const std::vector<std::wstring>& arguments);
+// In main(): when the command line asks for a helper, runs it and answers true with its exit code.
+bool RunHelperIfAsked(int& exitCode);
+
+// The environment variable a driver sets so that the program answers its state query.
+constexpr wchar_t kTestDriverVariable[] = L"ZRX_TEST_DRIVER";
+
 std::string Narrow(const std::wstring& text);
 std::wstring Widen(const std::string& text);
 

@@ -149,27 +149,6 @@ std::wstring NameOf(UINT id)
 
 } // namespace
 
-void RegisterListRequestStandIn()
-{
-    RegisterMainMessage(WM_USER + 10, [](HWND, WPARAM wParam, LPARAM lParam) -> LRESULT {
-        std::unique_ptr<std::wstring> path(reinterpret_cast<std::wstring*>(wParam));
-        if (!path) {
-            Settings().sortmode = static_cast<uint32_t>(lParam);
-            return 0;
-        }
-        int folders = 0, files = 0;
-        bool listed = Lister().List(*path, false, [&](const FindRecord& record) {
-            ++((record.attributes & FILE_ATTRIBUTE_DIRECTORY) ? folders : files);
-            return true;
-        });
-        if (listed)
-            SetStatusCounts(folders, files);
-        else
-            SetStatusLocked();
-        return 0;
-    });
-}
-
 void BuildBands(HWND rebar)
 {
     if (!rebar)

@@ -27,10 +27,5 @@ void SaveBandLayout(HWND main, const std::wstring& file);
 
 // Registration of the bars and roots: hooks, links, commands.
 void RegisterBarsAndRoots();
-// Until a file list answers the list request (WM_USER+10), the tree's side stands in for it:
-// it shows the listed folder's counts on the status line and keeps a new sort mode (the file
-// list keeps the mode itself once its re-sort succeeded). Registered at the end of startup, so
-// a file list registered before always wins.
-void RegisterListRequestStandIn();
 
 } // namespace zrx

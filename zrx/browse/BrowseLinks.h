@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "zrx/browse/DirectoryListing.h"
 #include "zrx/browse/FolderNode.h"
 
 namespace zrx {
@@ -35,6 +36,12 @@ struct FileListLinks {
     // Puts the cursor on the entry of that name in the listed folder; false when it is not there.
     std::function<bool(const std::wstring& name)> selectEntry;
     std::function<HWND()> window;  // the list view
+    // Changes found on disk in the folder on view: an entry at its sorted position (answers its
+    // view index, -1 when filtered out or not listed), removed by full name, or refreshed from a
+    // new record of the same name (false when no such entry).
+    std::function<int(const FindRecord& record)> insertEntry;
+    std::function<bool(const std::wstring& fullName)> removeEntry;
+    std::function<bool(const FindRecord& record)> updateEntry;
 };
 
 // Provided by the path, mode and gauge bars and the roots.
@@ -53,6 +60,8 @@ struct MonitorLinks {
     std::function<void()> releaseQueue;                      // UPDATE_ReleaseFileThreadBuffer
     std::function<void()> clearCallback;                     // forget the one-shot callback
     std::function<void()> eraseFileOverlays;                 // UPDATE_EraseOverlayFileList
+    // The folder on view, on every folder change: the queueing filter compares with a copy of it.
+    std::function<void(const std::wstring& folder)> setCurrentFolder;
 };
 
 FolderTreeLinks& TreeLinks();

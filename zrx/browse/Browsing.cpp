@@ -1,9 +1,12 @@
 #include "zrx/browse/Browsing.h"
 
 #include "zrx/browse/Bands.h"
+#include "zrx/browse/ChangeMonitoring.h"
+#include "zrx/browse/FilePane.h"
 #include "zrx/browse/FolderPane.h"
 #include "zrx/browse/ModeBar.h"
 #include "zrx/browse/Roots.h"
+#include "zrx/core/MainWindowHooks.h"
 #include "zrx/core/Settings.h"
 
 namespace zrx {
@@ -13,7 +16,13 @@ void RegisterBrowsing()
     // Each feature adds its registration call here, in the order the main window needs them:
     // folder pane, file list, bars and roots, change monitoring.
     RegisterFolderTree();
+    RegisterFileList();
     RegisterBarsAndRoots();
+    RegisterChangeMonitoring();
+    WindowHooks().openStartFolder = [](HWND) {
+        ShowSortMode(Settings().sortmode);
+        SelectStartRoot();
+    };
 }
 
 void StartupBuildRoots(const std::wstring& programFolder, const std::wstring& startFolder)
@@ -22,12 +31,5 @@ void StartupBuildRoots(const std::wstring& programFolder, const std::wstring& st
 }
 
 void StartupApplyBandLayout(const std::wstring& instanceSettings) { ApplyBandLayout(instanceSettings); }
-
-void StartupOpenStartFolder()
-{
-    RegisterListRequestStandIn();
-    ShowSortMode(Settings().sortmode);
-    SelectStartRoot();
-}
 
 } // namespace zrx

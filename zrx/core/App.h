@@ -2,6 +2,7 @@
 // Process-wide state of the main program, set once during startup.
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 #include "common/WinHandles.h"
@@ -16,7 +17,7 @@ constexpr const wchar_t kApplicationName[] = L"Zorix";
 struct AppState {
     HINSTANCE instance = nullptr;
     HWND mainWindow = nullptr;
-    HWND busyWindow = nullptr;  // progress window of a running copy or move
+    std::atomic<HWND> busyWindow{nullptr};  // progress window of a running copy or move; the loop thread reads it
     HACCEL accelerators = nullptr;
 
     ProgramPaths paths;

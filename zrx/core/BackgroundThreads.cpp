@@ -19,6 +19,10 @@ UniqueHandle g_fileUpdateThread;
 UniqueHandle g_monitorThread;
 std::vector<BYTE> g_monitorBuffer;
 bool g_blocked = false;
+ThreadStarter g_starter;
+
+// How often a stop looks again for a diagnostic box that opened after it began.
+constexpr DWORD kStopCheckMs = 100;
 
 DWORD WINAPI FileUpdateThread(void*)
 {
@@ -50,8 +54,10 @@ DWORD WINAPI MonitorThread(void*)
     }
 }
 
-UniqueHandle Start(LPTHREAD_START_ROUTINE body)
+UniqueHandle Start(const wchar_t* name, LPTHREAD_START_ROUTINE body)
 {
+    if (g_starter)
+        return UniqueHandle(g_starter(name, body));
     DWORD id = 0;
     return UniqueHandle(::CreateThread(nullptr, 0, body, nullptr, 0, &id));
 }
@@ -63,13 +69,16 @@ void Stop(UniqueHandle& thread, std::atomic<LONG>& flag, bool wakeLoopEvent)
     flag = 1;
     if (wakeLoopEvent)
         SetLoopEvent();
-    WaitServingSentMessages(thread.get(), INFINITE);
+    // A thread inside the diagnostic box would wait there for the user: the box goes.
+    while (WaitServingSentMessages(thread.get(), kStopCheckMs) == WAIT_TIMEOUT)
+        CloseLockDiagnostics();
     thread.reset();
 }
 
 } // namespace
 
 void SetFileUpdateBody(FileUpdateBody body) { g_fileUpdateBody = std::move(body); }
+void SetThreadStarter(ThreadStarter starter) { g_starter = std::move(starter); }
 void SetMonitorBody(MonitorBody body) { g_monitorBody = std::move(body); }
 
 std::atomic<LONG>& FileUpdateStopFlag() { return g_fileUpdateStop; }
@@ -88,9 +97,9 @@ int StartBackgroundThreads()
     MainLoopStopFlag() = 0;
     g_fileUpdateStop = 0;
     g_monitorStop = 0;
-    if (!g_mainLoopThread && (g_mainLoopThread = Start(ZRX_MainThreadLoop)))
+    if (!g_mainLoopThread && (g_mainLoopThread = Start(L"ZRX_MainThreadLoop", ZRX_MainThreadLoop)))
         ++started;
-    if (!g_fileUpdateThread && (g_fileUpdateThread = Start(FileUpdateThread)))
+    if (!g_fileUpdateThread && (g_fileUpdateThread = Start(L"UPDATE_FileThreadBuffer", FileUpdateThread)))
         ++started;
     if (!g_monitorThread) {
         bool buffer = true;
@@ -99,7 +108,7 @@ int StartBackgroundThreads()
         } catch (const std::bad_alloc&) {
             buffer = false;
         }
-        if (buffer && (g_monitorThread = Start(MonitorThread)))
+        if (buffer && (g_monitorThread = Start(L"Monitor", MonitorThread)))
             ++started;
     }
     return started;
@@ -107,10 +116,13 @@ int StartBackgroundThreads()
 
 void StopBackgroundThreads()
 {
+    HoldLockDiagnostics(true);
+    CloseLockDiagnostics();
     Stop(g_fileUpdateThread, g_fileUpdateStop, true);
     Stop(g_monitorThread, g_monitorStop, false);
     std::vector<BYTE>().swap(g_monitorBuffer);
     Stop(g_mainLoopThread, MainLoopStopFlag(), false);
+    HoldLockDiagnostics(false);
 }
 
 int RunningBackgroundThreads()

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iterator>
 #include <vector>
 
@@ -26,7 +27,69 @@ std::wstring ReadRaw(const std::wstring& file, const wchar_t* section, const wch
     return std::wstring(buffer.data(), n);
 }
 
+// Another copy holds a file only for the few writes of one step; a copy that hangs while holding
+// it must not keep this one from saving for ever.
+constexpr DWORD kHoldWaitMs = 10000;
+
+std::wstring FullPath(const std::wstring& file)
+{
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = ::GetFullPathNameW(file.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
+        if (n == 0)
+            return file;
+        if (n < buffer.size()) {
+            std::wstring full(buffer.data(), n);
+            // The long form, so that a short 8.3 name of the same file gives the same mutex.
+            DWORD m = ::GetLongPathNameW(full.c_str(), nullptr, 0);
+            if (m > 0) {
+                std::vector<wchar_t> longer(m);
+                DWORD got = ::GetLongPathNameW(full.c_str(), longer.data(), m);
+                if (got > 0 && got < m)
+                    full.assign(longer.data(), got);
+            }
+            return full;
+        }
+        buffer.resize(n);
+    }
+}
+
 } // namespace
+
+std::wstring IniMutexName(const std::wstring& file)
+{
+    std::wstring path = FullPath(file);
+    if (!path.empty())
+        ::CharUpperBuffW(path.data(), static_cast<DWORD>(path.size()));
+    // FNV-1a over the UTF-16 code units.
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    for (wchar_t c : path) {
+        hash ^= static_cast<std::uint16_t>(c);
+        hash *= 0x100000001B3ull;
+    }
+    std::wstring name = L"Local\\ZRX.ini.";
+    for (int shift = 60; shift >= 0; shift -= 4)
+        name += L"0123456789ABCDEF"[(hash >> shift) & 0xF];
+    return name;
+}
+
+IniFileHold::IniFileHold(const std::wstring& file)
+{
+    if (file.empty())
+        return;
+    m_mutex.reset(::CreateMutexW(nullptr, FALSE, IniMutexName(file).c_str()));
+    if (!m_mutex)
+        return;
+    // An abandoned mutex is ours too: its owner died, the file is as it left it.
+    DWORD result = ::WaitForSingleObject(m_mutex.get(), kHoldWaitMs);
+    m_held = result == WAIT_OBJECT_0 || result == WAIT_ABANDONED;
+}
+
+IniFileHold::~IniFileHold()
+{
+    if (m_held)
+        ::ReleaseMutex(m_mutex.get());
+}
 
 std::wstring IniReadString(const std::wstring& file, const wchar_t* section, const wchar_t* key,
                            const wchar_t* defaultText, size_t maxChars)
@@ -65,6 +128,7 @@ bool IniWriteString(const std::wstring& file, const wchar_t* section, const wcha
 {
     if (file.empty())
         return false;
+    IniFileHold hold(file);
     EnsureUnicodeIni(file);
     return ::WritePrivateProfileStringW(section, key, value.c_str(), file.c_str()) != FALSE;
 }

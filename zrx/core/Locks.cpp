@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <set>
 
 namespace zrx {
 namespace {
@@ -22,6 +23,8 @@ std::mutex g_diagnosticGuard;
 LockDiagnostic g_diagnostic;
 HWND g_diagnosticOwner = nullptr;
 std::wstring g_diagnosticCaption = L"Zorix";
+std::atomic<bool> g_diagnosticsHeld{false};
+std::set<DWORD> g_diagnosticThreads;  // threads inside the default box; under g_diagnosticGuard
 
 void DefaultDiagnostic(const wchar_t* lockName, const wchar_t* label)
 {
@@ -31,13 +34,27 @@ void DefaultDiagnostic(const wchar_t* lockName, const wchar_t* label)
         std::lock_guard guard(g_diagnosticGuard);
         owner = g_diagnosticOwner;
         caption = g_diagnosticCaption;
+        g_diagnosticThreads.insert(::GetCurrentThreadId());
     }
     std::wstring text = LockDiagnosticText(lockName, label);
     ShowMessageBox(owner, kMsgBoxCentreOwner, kMsgBoxCentreOwner, text, caption, MB_OK | MB_ICONSTOP);
+    std::lock_guard guard(g_diagnosticGuard);
+    g_diagnosticThreads.erase(::GetCurrentThreadId());
+}
+
+BOOL CALLBACK CloseDiagnosticBox(HWND window, LPARAM)
+{
+    wchar_t name[16] = {};
+    ::GetClassNameW(window, name, static_cast<int>(std::size(name)));
+    if (lstrcmpW(name, L"QXMSGBOX") == 0)
+        ::PostMessageW(window, WM_CLOSE, 0, 0);  // like Escape: the box's only button is OK
+    return TRUE;
 }
 
 void ShowDiagnostic(const wchar_t* lockName, const wchar_t* label)
 {
+    if (g_diagnosticsHeld)
+        return;
     LockDiagnostic diagnostic;
     {
         std::lock_guard guard(g_diagnosticGuard);
@@ -199,6 +216,20 @@ void SetLockDiagnosticOwner(HWND owner, const wchar_t* caption)
     g_diagnosticOwner = owner;
     if (caption)
         g_diagnosticCaption = caption;
+}
+
+void HoldLockDiagnostics(bool hold) { g_diagnosticsHeld = hold; }
+
+void CloseLockDiagnostics()
+{
+    std::set<DWORD> threads;
+    {
+        std::lock_guard guard(g_diagnosticGuard);
+        threads = g_diagnosticThreads;
+    }
+    threads.erase(::GetCurrentThreadId());  // our own box is below us on the stack
+    for (DWORD thread : threads)
+        ::EnumThreadWindows(thread, CloseDiagnosticBox, 0);
 }
 
 void SetLoopEvent()

@@ -70,6 +70,10 @@ std::wstring LockDiagnosticText(const wchar_t* lockName, const wchar_t* label);
 void SetLockWaitStep(DWORD milliseconds);
 // Owner and caption of the default diagnostic.
 void SetLockDiagnosticOwner(HWND owner, const wchar_t* caption);
+// While held, waits show no diagnostic (they go on waiting); used while the threads stop.
+void HoldLockDiagnostics(bool hold);
+// Closes the default diagnostic boxes that other threads have open; their waits go on.
+void CloseLockDiagnostics();
 
 // "LoopEvent".
 void SetLoopEvent();

@@ -165,7 +165,7 @@ void OnCreate(HWND window)
     RegisterCoreCommands();
     SetLockDiagnosticOwner(window, kApplicationName);
     SetMainLoopWindow(window);
-    SetBusyWindowSource([] { return App().busyWindow; });
+    SetBusyWindowSource([] { return App().busyWindow.load(); });
     LayoutMainWindow(window);
 }
 
@@ -196,12 +196,7 @@ void OnDestroy(HWND window)
 
     WindowHooks().freeOnDestroy.Call();
 
-    Settings().separator = PaneSeparator();
-    Settings().scaler = ScalerValue();
-    WriteViewValues(Settings());
-    // A maximised or minimised close keeps the previous run's placement.
-    if (!::IsZoomed(window) && !::IsIconic(window))
-        SaveWindowPlacement(window, App().instanceSettings, Settings().separator, Settings().scaler);
+    SaveMainWindowState(window);
 
     for (HWND* child : {&g_state.rebar, &g_state.panes, &g_state.status}) {
         if (*child)
@@ -279,6 +274,16 @@ ChildMessageRouter& BarMessages()
 
 bool MainWindowShowsStartupScreen() { return g_state.showsStartupScreen; }
 
+void SaveMainWindowState(HWND window)
+{
+    Settings().separator = PaneSeparator();
+    Settings().scaler = ScalerValue();
+    WriteViewValues(Settings());
+    // A maximised or minimised close keeps the previous run's placement.
+    if (!::IsZoomed(window) && !::IsIconic(window))
+        SaveWindowPlacement(window, App().instanceSettings, Settings().separator, Settings().scaler);
+}
+
 void ShowMainWindowContents(HWND window)
 {
     g_state.showsStartupScreen = false;
@@ -287,6 +292,10 @@ void ShowMainWindowContents(HWND window)
             ::ShowWindow(child, SW_SHOW);
     LayoutMainWindow(window);
     ::InvalidateRect(window, nullptr, TRUE);
+}
+
+void EndStartupCloseDeferral()
+{
     // From here on nothing of startup is left that a close could pull away.
     g_state.startup.reset();
 }
@@ -345,8 +354,8 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         SetMainWindowActive(LOWORD(wParam) != WA_INACTIVE);
         return ::DefWindowProcW(window, message, wParam, lParam);
     case WM_SETFOCUS:
-        if (App().busyWindow)
-            ::SetFocus(App().busyWindow);
+        if (HWND busy = App().busyWindow.load())
+            ::SetFocus(busy);
         return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -360,9 +369,14 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         RequestMainWindowClose(window);
         return 0;
     case WM_ENDSESSION:
-        // The system ends the process after this returns: save through the normal destroy.
-        if (wParam && !PumpingOperationRunning())
-            ::DestroyWindow(window);
+        // The system ends the process after this returns: save through the normal destroy, or,
+        // while a long operation still uses the window, save without destroying it.
+        if (wParam) {
+            if (!PumpingOperationRunning())
+                ::DestroyWindow(window);
+            else
+                SaveMainWindowState(window);
+        }
         return 0;
     case WM_SETCURSOR:
         if (ApplyWaitCursor())
@@ -418,7 +432,7 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_USER + 1:
         return 0;
     default:
-        if (message == UiStateQueryMessage())
+        if (message == UiStateQueryMessage() && UiStateQueryEnabled())
             return AnswerUiStateQuery(window, reinterpret_cast<HWND>(wParam));
         if (message >= WM_USER && message < 0x8000) {
             auto handler = MainMessages().find(message);

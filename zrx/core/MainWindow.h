@@ -17,6 +17,11 @@ HWND CreateMainWindow(HINSTANCE instance, const std::wstring& className, const s
 bool MainWindowShowsStartupScreen();
 // The end of startup: panes, bars and menu become visible.
 void ShowMainWindowContents(HWND window);
+// A close during startup waits until the start folder is open; this is where it may go on.
+void EndStartupCloseDeferral();
+// Writes what a close writes: the view values to the global file and, unless the window is
+// maximised or minimised, its placement to the instance file.
+void SaveMainWindowState(HWND window);
 // Menu 1000, loaded and translated when the window was created, is attached at the end of startup.
 void AttachMainMenu(HWND window);
 

@@ -22,6 +22,7 @@ struct MainWindowHooks {
     HookList<void(WPARAM event, LPARAM data)> deviceChanged;    // arrival and removal
     HookList<void()> clipboardChanged;                          // clipboard marks
     std::function<void()> stopMonitoring;                       // first step of destroy
+    std::function<void(HWND main)> openStartFolder;             // startup: select the first root, open the start folder
     HookList<void()> freeOnDestroy;                             // models, roots, image lists, tools
 };
 

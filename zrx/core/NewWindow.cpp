@@ -1,8 +1,8 @@
 #include "zrx/core/NewWindow.h"
 
-#include "common/Format.h"
 #include "common/WinHandles.h"
 #include "zrx/core/App.h"
+#include "zrx/core/IniFile.h"
 #include "zrx/core/Instance.h"
 #include "zrx/core/ProgramPaths.h"
 #include "zrx/core/WaitCursor.h"
@@ -53,10 +53,11 @@ bool OpenInNewWindow(HWND main, const std::wstring& folder, POINT position, cons
     int next = env.nextInstance();
     std::wstring file = env.settingsFile(next);
     if (!FileExists(file)) {
+        IniFileHold hold(file);
         CreateUnicodeIniFile(file);
         env.savePlacement(main, file);
-        ::WritePrivateProfileStringW(L"WINDOW", L"x", Format(L"%d", static_cast<int>(position.x)).c_str(), file.c_str());
-        ::WritePrivateProfileStringW(L"WINDOW", L"y", Format(L"%d", static_cast<int>(position.y)).c_str(), file.c_str());
+        IniWriteInt(file, L"WINDOW", L"x", static_cast<int>(position.x));
+        IniWriteInt(file, L"WINDOW", L"y", static_cast<int>(position.y));
     }
     WaitCursorScope wait;
     return env.launch(App().paths.programFile, L"\"" + folder + L"\"");

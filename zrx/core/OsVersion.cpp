@@ -39,36 +39,61 @@ unsigned SystemWordWidth(bool process64, bool wow64Known, bool underWow64)
     return underWow64 ? 64 : 32;
 }
 
-OsVersion ReadOsVersion()
+OsVersionQueries SystemOsVersionQueries()
 {
-    OSVERSIONINFOEXW info{};
-    info.dwOSVersionInfoSize = sizeof info;
-    bool ok = false;
-    if (HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll")) {
-        auto rtlGetVersion = reinterpret_cast<RtlGetVersionFn>(::GetProcAddress(ntdll, "RtlGetVersion"));
-        ok = rtlGetVersion && rtlGetVersion(&info) == 0;
-    }
-    if (!ok) {
-        info = OSVERSIONINFOEXW{};
+    auto raw = [](const OSVERSIONINFOEXW& info) {
+        return RawOsVersion{info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber, info.dwPlatformId,
+                            info.szCSDVersion, info.wProductType};
+    };
+    OsVersionQueries queries;
+    queries.rtlGetVersion = [raw]() -> std::optional<RawOsVersion> {
+        HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+        auto rtlGetVersion = ntdll ? reinterpret_cast<RtlGetVersionFn>(::GetProcAddress(ntdll, "RtlGetVersion")) : nullptr;
+        OSVERSIONINFOEXW info{};
+        info.dwOSVersionInfoSize = sizeof info;
+        if (!rtlGetVersion || rtlGetVersion(&info) != 0)
+            return std::nullopt;
+        return raw(info);
+    };
+    queries.getVersionEx = [raw]() -> std::optional<RawOsVersion> {
+        OSVERSIONINFOEXW info{};
         info.dwOSVersionInfoSize = sizeof info;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-        ::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info));
+        if (!::GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info)))
+            return std::nullopt;
 #pragma GCC diagnostic pop
-    }
-    OsVersion os;
-    os.major = info.dwMajorVersion;
-    os.minor = info.dwMinorVersion;
-    os.build = info.dwBuildNumber;
-    os.platform = info.dwPlatformId;
-    os.servicePack = info.szCSDVersion;
-    os.productType = info.wProductType;
+        return raw(info);
+    };
+    queries.underWow64 = []() -> std::optional<bool> {
+        BOOL wow64 = FALSE;
+        if (!::IsWow64Process(::GetCurrentProcess(), &wow64))
+            return std::nullopt;
+        return wow64 != FALSE;
+    };
+    return queries;
+}
 
-    BOOL wow64 = FALSE;
-    bool wow64Known = ::IsWow64Process(::GetCurrentProcess(), &wow64) != FALSE;
-    os.wordWidth = SystemWordWidth(sizeof(void*) == 8, wow64Known, wow64 != FALSE);
+OsVersion ReadOsVersion(const OsVersionQueries& queries)
+{
+    std::optional<RawOsVersion> raw = queries.rtlGetVersion ? queries.rtlGetVersion() : std::nullopt;
+    if (!raw && queries.getVersionEx)
+        raw = queries.getVersionEx();
+    OsVersion os;
+    if (raw) {
+        os.major = raw->major;
+        os.minor = raw->minor;
+        os.build = raw->build;
+        os.platform = raw->platform;
+        os.servicePack = raw->servicePack;
+        os.productType = raw->productType;
+    }
+    std::optional<bool> wow64 = queries.underWow64 ? queries.underWow64() : std::nullopt;
+    os.wordWidth = SystemWordWidth(queries.process64, wow64.has_value(), wow64.value_or(false));
     return os;
 }
+
+OsVersion ReadOsVersion() { return ReadOsVersion(SystemOsVersionQueries()); }
 
 std::wstring FormatOSVersion(const OsVersion& os)
 {

@@ -68,10 +68,11 @@ const IntegerKey kIntegerKeys[] = {
 };
 
 // Face names go into LOGFONT, which holds 31 characters and the terminator.
+constexpr size_t kReferenceFolderChars = 256;
+
 const TextKey kTextKeys[] = {
     ZRX_TEXT(L"SYSTEM", L"imageset", s.imageset, 256),
     ZRX_TEXT(L"SYSTEM", L"startup", s.startup, 1024),
-    ZRX_TEXT(L"ICONOVERLAY", L"referencefolder", s.referencefolder, 256),
     ZRX_TEXT(L"COLOR", L"colorset", s.colorset, 32),
     ZRX_TEXT(L"FILE", L"fontfacename", s.file.fontfacename, LF_FACESIZE - 1),
     ZRX_TEXT(L"FOLDER", L"fontfacename", s.folder.fontfacename, LF_FACESIZE - 1),
@@ -156,6 +157,8 @@ void ReadSettingsInto(AppSettings& settings, const std::wstring& globalFile, con
 
     for (const TextKey& entry : kTextKeys)
         entry.member(settings) = IniReadString(globalFile, entry.section, entry.key, entry.member(defaults).c_str(), entry.maxChars);
+    settings.referencefolder.Set(IniReadString(globalFile, L"ICONOVERLAY", L"referencefolder",
+                                               defaults.referencefolder.Snapshot().c_str(), kReferenceFolderChars));
 
     const std::wstring colorSource = ColorSourceFile(globalFile, settings.colorset);
     for (const IntegerKey& entry : kIntegerKeys) {
@@ -251,6 +254,7 @@ bool WriteViewValue(const wchar_t* key, std::uint32_t value) { return WriteViewV
 
 void WriteViewValues(const AppSettings& settings)
 {
+    IniFileHold hold(SettingFiles().global);
     for (const ViewKey& entry : kViewKeys)
         WriteViewValue(entry.key, settings.*entry.member);
 }
@@ -282,6 +286,7 @@ void ClearBandWriters() { BandWriters().clear(); }
 
 void WritePlacementValues(const std::wstring& file, const RECT& rect, int separator, int scaler)
 {
+    IniFileHold hold(file);
     IniWriteInt(file, L"WINDOW", L"x", rect.left);
     IniWriteInt(file, L"WINDOW", L"y", rect.top);
     IniWriteInt(file, L"WINDOW", L"xsize", rect.right - rect.left);
@@ -295,9 +300,23 @@ void SaveWindowPlacement(HWND window, const std::wstring& file, int separator, i
     RECT rect{};
     if (!::GetWindowRect(window, &rect))
         return;
+    IniFileHold hold(file);
     WritePlacementValues(file, rect, separator, scaler);
     for (const BandWriter& writer : BandWriters())
         writer(window, file);
+}
+
+std::wstring ReferenceFolderSnapshot() { return Settings().referencefolder.Snapshot(); }
+
+bool SetReferenceFolder(const std::wstring& folders)
+{
+    std::wstring value = folders.substr(0, kReferenceFolderChars);
+    if (ReferenceFolderSnapshot() == value)
+        return false;
+    Settings().referencefolder.Set(value);
+    if (SettingFiles().global.empty())
+        return false;
+    return IniWriteString(SettingFiles().global, L"ICONOVERLAY", L"referencefolder", value);
 }
 
 bool SetStartupFolder(int which, const std::wstring& path)

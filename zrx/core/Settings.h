@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,35 @@ namespace zrx {
 struct FontKeys {
     std::wstring fontfacename;  // empty: the default font
     std::int32_t fontheight = 0;
+};
+
+// A settings text that worker threads read: it goes in and out only as a whole copy, under a
+// lock, so a reader never sees one half-replaced.
+class SharedText {
+public:
+    SharedText() = default;
+    SharedText(std::wstring text) : m_text(std::move(text)) {}
+    SharedText(const SharedText& other) : m_text(other.Snapshot()) {}
+    SharedText& operator=(const SharedText& other)
+    {
+        if (this != &other)
+            Set(other.Snapshot());
+        return *this;
+    }
+    std::wstring Snapshot() const
+    {
+        std::lock_guard guard(m_guard);
+        return m_text;
+    }
+    void Set(std::wstring text)
+    {
+        std::lock_guard guard(m_guard);
+        m_text.swap(text);
+    }
+
+private:
+    mutable std::mutex m_guard;
+    std::wstring m_text;
 };
 
 struct AppSettings {
@@ -52,7 +82,7 @@ struct AppSettings {
     // [ICONOVERLAY]
     std::int32_t use = 1;
     std::int32_t delaytime = 1500;
-    std::wstring referencefolder = L".git .svn";
+    SharedText referencefolder{L".git .svn"};  // read by the overlay refresh on worker threads
 
     // [COLOR]; the integers come from the colour set file when "colorset" names one.
     std::int32_t inverttripleatb = 1;
@@ -135,7 +165,7 @@ bool ChangeSetting(const wchar_t* section, const wchar_t* key, std::int32_t valu
 // [FILE] key = "0x%08X" in the given / the global file.
 bool WriteViewValue(const std::wstring& file, const wchar_t* key, std::uint32_t value);
 bool WriteViewValue(const wchar_t* key, std::uint32_t value);
-// At exit: "viewitem", "viewtype" and "sortmode" to the global file.
+// At exit: "viewitem", "viewtype" and "sortmode" to the global file, in one hold of it.
 void WriteViewValues(const AppSettings& settings);
 
 // [WINDOW] key of the instance file, else of the global file, else CW_USEDEFAULT.
@@ -149,8 +179,14 @@ void ClearBandWriters();
 
 // [WINDOW] x, y, xsize, ysize from the rectangle, then separator and scaler, as "%d".
 void WritePlacementValues(const std::wstring& file, const RECT& rect, int separator, int scaler);
-// The window's rectangle and splitters, then its bands, to the file.
+// The window's rectangle and splitters, then its bands, to the file, in one hold of it.
 void SaveWindowPlacement(HWND window, const std::wstring& file, int separator, int scaler);
+
+// [ICONOVERLAY] "referencefolder" as held now: a copy that any thread may take.
+std::wstring ReferenceFolderSnapshot();
+// The options dialog's change: held (cut to 256 characters) and written to the global file when
+// it differs from the value held; answers whether it wrote.
+bool SetReferenceFolder(const std::wstring& folders);
 
 // Which "startup" SetStartupFolder changes.
 constexpr int kStartupGlobal = 1;

@@ -28,16 +28,18 @@ std::wstring WithTrailingBackslash(std::wstring path)
 
 std::wstring DetermineStartFolder(const StartFolderSources& sources, const ShortcutResolver& resolve)
 {
+    // An empty argument ("") names no folder: it counts as absent.
     std::wstring path;
-    if (sources.firstArgument)
+    if (sources.firstArgument && !sources.firstArgument->empty())
         path = *sources.firstArgument;
     else if (!sources.instanceStartup.empty())
-        path = WithTrailingBackslash(sources.instanceStartup);
+        path = sources.instanceStartup;
     else if (!sources.globalStartup.empty())
-        path = WithTrailingBackslash(sources.globalStartup);
+        path = sources.globalStartup;
     else
         path = sources.systemRoot;
 
+    // The shortcut is followed before the folder's backslash is added: "x.lnk\" is no shortcut.
     if (HasLinkExtension(path)) {
         std::wstring target = resolve ? resolve(path) : std::wstring();
         path = target.empty() ? sources.systemRoot : target;
@@ -58,6 +60,9 @@ std::wstring ResolveShortcut(const std::wstring& linkFile)
         return {};
     wchar_t target[MAX_PATH] = {};
     if (FAILED(link->GetPath(target, MAX_PATH, nullptr, 0)))
+        return {};
+    // A resolve that reports success for a target that is gone (Wine's does) leads nowhere.
+    if (::GetFileAttributesW(target) == INVALID_FILE_ATTRIBUTES)
         return {};
     return target;
 }

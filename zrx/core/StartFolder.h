@@ -1,6 +1,6 @@
 #pragma once
-// The folder opened first: the first positional argument, the instance's or the global
-// "startup" setting, or the system drive root; shortcuts are followed.
+// The folder opened first: the first positional argument (an empty one counts as absent), the
+// instance's or the global "startup" setting, or the system drive root; shortcuts are followed.
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,7 +19,8 @@ struct StartFolderSources {
 
 std::wstring DetermineStartFolder(const StartFolderSources& sources, const ShortcutResolver& resolve);
 
-// The shell link object: load, resolve without a window and without flags, take the target.
+// The shell link object: load, resolve without a window and without flags, take the target;
+// empty when that fails or the target does not exist.
 std::wstring ResolveShortcut(const std::wstring& linkFile);
 
 std::wstring WithTrailingBackslash(std::wstring path);

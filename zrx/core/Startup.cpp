@@ -18,11 +18,13 @@
 #include "zrx/core/Instance.h"
 #include "zrx/core/Locks.h"
 #include "zrx/core/MainWindow.h"
+#include "zrx/core/MainWindowHooks.h"
 #include "zrx/core/Scaler.h"
 #include "zrx/core/Settings.h"
 #include "zrx/core/StartFolder.h"
 #include "zrx/core/StartupScreen.h"
 #include "zrx/core/StatusBar.h"
+#include "zrx/core/UiStateQuery.h"
 #include "zrx/core/res/resource.h"
 #include "zrx/options/ColorSets.h"
 #include "zrx/options/ColorTable.h"
@@ -137,6 +139,22 @@ void ConnectImagesAndColours()
                     [] { return AppImageLists().main.get(); }});
 }
 
+HWND AcceleratorWindow(HWND messageWindow, HWND main, HWND servedDialog)
+{
+    if (!messageWindow || !main || ::GetWindowThreadProcessId(messageWindow, nullptr) != ::GetCurrentThreadId())
+        return nullptr;
+    if (servedDialog && ::GetAncestor(messageWindow, GA_ROOT) == servedDialog)
+        return nullptr;
+    return main;
+}
+
+void OpenStartFolder(HWND main)
+{
+    if (WindowHooks().openStartFolder)
+        WindowHooks().openStartFolder(main);
+    EndStartupCloseDeferral();
+}
+
 int RunMessageLoop()
 {
     MSG message;
@@ -146,7 +164,8 @@ int RunMessageLoop()
             continue;
         if (App().busyWindow && message.message >= WM_MOUSEFIRST && message.message <= 0x20E)
             continue;
-        if (App().accelerators && ::TranslateAcceleratorW(message.hwnd, App().accelerators, &message))
+        HWND target = App().accelerators ? AcceleratorWindow(message.hwnd, App().mainWindow, dialog) : nullptr;
+        if (target && ::TranslateAcceleratorW(target, App().accelerators, &message))
             continue;
         ::TranslateMessage(&message);
         ::DispatchMessageW(&message);
@@ -165,6 +184,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     app.instance = instance;
     app.os = ReadOsVersion();
 
+    UiStateQueryEnabled();  // a run started for testing says so now, once
     app.commandLine = ParseCommandLine(commandLine ? commandLine : L"");
     app.accelerators = ::LoadAcceleratorsW(instance, MAKEINTRESOURCEW(IDR_ACCELERATORS));
 
@@ -229,8 +249,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     ShowMainWindowContents(window);
     AttachMainMenu(window);
     GreyEmptyHelpMenu(::GetMenu(window));
-    StartupOpenStartFolder();
-    PumpMessages();
+    OpenStartFolder(window);
     FreeStartupPictures();
     StartBackgroundThreads();
     ::SendMessageW(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(::GetFocus()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));

@@ -14,4 +14,13 @@ void ConnectImagesAndColours();
 // exists, accelerators, then translate and dispatch.
 int RunMessageLoop();
 
+// The window a message's accelerators are translated against: the main window, for any window
+// of this thread whose top-level window is not the dialog being served (panes and tool windows
+// included, so Alt+? reaches the main window wherever the focus is); null otherwise.
+HWND AcceleratorWindow(HWND messageWindow, HWND main, HWND servedDialog);
+
+// The last step of startup before the threads: select the first root and open the start folder
+// (the roots register this), then let a close that came meanwhile go on.
+void OpenStartFolder(HWND main);
+
 } // namespace zrx

@@ -27,7 +27,7 @@ void FreeStartupPictures();
 // Draws into the window's client area; `dc` null means a DC of the window's own.
 void PaintStartupScreen(HWND window, HDC dc);
 
-// Dispatches every waiting message of the thread but leaves a WM_QUIT in the queue.
+// Dispatches every waiting message of the thread; a WM_QUIT ends it and stays in the queue.
 void PumpMessages();
 
 } // namespace zrx

@@ -41,6 +41,16 @@ UINT UiStateQueryMessage()
     return message;
 }
 
+bool UiStateQueryEnabled()
+{
+    static const bool enabled = [] {
+        wchar_t value[8] = {};
+        DWORD n = ::GetEnvironmentVariableW(kTestDriverVariable, value, static_cast<DWORD>(std::size(value)));
+        return n == 1 && value[0] == L'1';
+    }();
+    return enabled;
+}
+
 std::wstring DescribeUiState(HWND main)
 {
     std::wstring out;

@@ -4,6 +4,7 @@
 
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
+#include "zrx/core/IniFile.h"
 #include "zrx/options/ColorTable.h"
 
 namespace zrx {
@@ -99,10 +100,13 @@ std::wstring LoadColors(const std::wstring& globalIni, const std::wstring& color
 uint32_t SaveAndApplyColours(const std::wstring& globalIni, const ColorRecord& record,
                             const std::wstring& colorSetName)
 {
-    WriteColorRecord(globalIni, record);
+    {
+        IniFileHold hold(globalIni);
+        WriteColorRecord(globalIni, record);
+        IniWriteString(globalIni, L"COLOR", L"colorset", colorSetName);
+    }
     uint32_t changed = AppColors().ApplyChanged(record);
     TellDialogKit();
-    ::WritePrivateProfileStringW(L"COLOR", L"colorset", colorSetName.c_str(), globalIni.c_str());
     return changed;
 }
 

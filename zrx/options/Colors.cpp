@@ -4,6 +4,7 @@
 
 #include "common/ColorText.h"
 #include "common/Format.h"
+#include "zrx/core/IniFile.h"
 
 namespace zrx {
 
@@ -61,12 +62,12 @@ void LoadColourRecord(const std::wstring& file, ColorRecord& record)
 
 bool WriteColorRecord(const std::wstring& file, const ColorRecord& record)
 {
-    const wchar_t* f = file.c_str();
-    bool ok = ::WritePrivateProfileStringW(kSection, L"inverttripleatb", Format(L"%d", record.invertTripleAtb).c_str(), f);
-    ok &= !!::WritePrivateProfileStringW(kSection, L"clipboardmarkfolder", Format(L"%d", record.clipboardMarkFolder).c_str(), f);
-    ok &= !!::WritePrivateProfileStringW(kSection, L"clipboardmarkfile", Format(L"%d", record.clipboardMarkFile).c_str(), f);
+    IniFileHold hold(file);
+    bool ok = IniWriteInt(file, kSection, L"inverttripleatb", record.invertTripleAtb);
+    ok &= IniWriteInt(file, kSection, L"clipboardmarkfolder", record.clipboardMarkFolder);
+    ok &= IniWriteInt(file, kSection, L"clipboardmarkfile", record.clipboardMarkFile);
     for (int i = 0; i < kColorCount; ++i)
-        ok &= !!::WritePrivateProfileStringW(kSection, ColorKey(i).c_str(), FormatColorTextW(record.colors[i]).c_str(), f);
+        ok &= IniWriteString(file, kSection, ColorKey(i).c_str(), FormatColorTextW(record.colors[i]));
     return ok;
 }
 

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "common/Format.h"
+#include "zrx/core/IniFile.h"
 
 namespace zrx {
 
@@ -22,8 +23,9 @@ std::optional<FontChoice> ReadFontChoice(const wchar_t* section, const std::wstr
 
 bool WriteFontChoice(const wchar_t* section, const std::wstring& file, const FontChoice& choice)
 {
-    bool ok = ::WritePrivateProfileStringW(section, L"fontfacename", choice.face.c_str(), file.c_str());
-    ok &= !!::WritePrivateProfileStringW(section, L"fontheight", Format(L"%d", choice.height).c_str(), file.c_str());
+    IniFileHold hold(file);
+    bool ok = IniWriteString(file, section, L"fontfacename", choice.face);
+    ok &= IniWriteString(file, section, L"fontheight", Format(L"%d", choice.height));
     return ok;
 }
 

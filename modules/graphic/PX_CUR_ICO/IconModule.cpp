@@ -13,7 +13,7 @@ bool LoadIconFile(PictureRequest& request)
     const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(request.path);
     if (!file)
         return false;
-    std::optional<ico::DecodedIcon> decoded = ico::DecodeIcon(*file, request.xorColor, DecodePngWithWic);
+    std::optional<ico::DecodedIcon> decoded = ico::DecodeIcon(*file, request.xorColor, OpenPngWithWic);
     if (!decoded || !InstallBitmapSet(request, std::move(decoded->pictures), true))
         return false;
     request.vector = 0;

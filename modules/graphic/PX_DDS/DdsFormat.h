@@ -16,6 +16,15 @@ enum Kind : int {
     kA8 = 28,
     kA8B8G8R8 = 32,
     kX8B8G8R8 = 33,
+    // Beyond the first set: 16-bit colour by masks (R5G6B5, A1R5G5B5, A4R4G4B4 and kin),
+    // luminance with or without alpha, 24-bit with red and blue the other way, and the one- and
+    // two-channel blocks and BC7.
+    kMaskedRgb = 40,
+    kLuminance = 50,
+    kB8G8R8 = 120,
+    kBc4 = 80,
+    kBc5 = 83,
+    kBc7 = 98,
 };
 
 struct Channel {
@@ -28,8 +37,12 @@ struct Format {
     int kind = kUnknown;
     int bits = 0;
     int bytesPerPixel = 0; // 0 for the block formats
+    int blockBytes = 0;    // bytes per 4 x 4 block, 0 for the row formats
     std::uint32_t fourCC = 0;
-    Channel red, green, blue, alpha;
+    bool signedChannels = false; // BC4 and BC5 holding signed values
+    bool useAlpha = false;       // kMaskedRgb and kLuminance: the alpha mask holds alpha
+    std::string name;            // kMaskedRgb and kLuminance: channels from the masks, e.g. "A1R5G5B5"
+    Channel red, green, blue, alpha; // kLuminance keeps the luminance mask in red
 };
 
 struct Header {
@@ -44,6 +57,12 @@ struct Header {
     std::uint32_t masks[4] = {}; // red, green, blue, alpha
     std::uint32_t caps2 = 0;
     std::uint64_t dataOffset = 0;
+    // The extension header after a "DX10" FourCC.
+    bool dx10 = false;
+    std::uint32_t dxgiFormat = 0;
+    std::uint32_t dimension = 0; // 2 one-, 3 two-, 4 three-dimensional
+    std::uint32_t miscFlag = 0;  // 0x4: cube map
+    std::uint32_t arraySize = 0;
 };
 
 constexpr std::uint32_t FourCC(char a, char b, char c, char d)
@@ -64,12 +83,16 @@ constexpr std::uint32_t kPixelAlpha = 0x1;
 constexpr std::uint32_t kPixelAlphaOnly = 0x2;
 constexpr std::uint32_t kPixelFourCC = 0x4;
 constexpr std::uint32_t kPixelRgb = 0x40;
+constexpr std::uint32_t kPixelLuminance = 0x20000;
 constexpr std::uint32_t kCaps2CubeAllFaces = 0xFE00;
 constexpr std::uint32_t kCaps2Volume = 0x200000;
+constexpr std::uint32_t kDx10MiscCube = 0x4;
+constexpr std::uint32_t kDx10Texture3D = 4;
 
 // Reads the header; nullopt when the magic is wrong or the header is cut off.
 std::optional<Header> ReadHeader(std::span<const std::uint8_t> file);
-// The format record; nullopt for every combination PX_DDS does not decode.
+// The format record; nullopt for every combination PX_DDS does not decode. A DX10 header's
+// format decides when it names one PX_DDS knows; otherwise the legacy fields do.
 std::optional<Format> ParseFormat(const Header& header);
 // The text that starts the description, e.g. "16bit DXT1 R5G6B5 " or "32bit A8R8G8B8 ".
 std::string FormatText(const Format& format);

@@ -180,6 +180,38 @@ TEST(GraphicModules, BitmapComesOutAsOneUprightDib)
     EXPECT_EQ(bmp(kGraphicFree, q.r.get()), 0);
 }
 
+// The layouts beyond the first set, through the module entries as the viewer calls them.
+TEST(GraphicModules, RunLengthBc7AndLargePngIconsLoadThroughTheModules)
+{
+    const struct {
+        const wchar_t* module;
+        const char* file;
+        std::int32_t width, height, blend;
+        const wchar_t* description;
+    } cases[] = {
+        {L"PX_BMP", "rle8_magick.bmp", 37, 11, 0, L"8bit W=37 H=11"},
+        {L"PX_BMP", "bf4444_v5.bmp", 11, 6, 1, L"16bit W=11 H=6"},
+        {L"PX_DDS", "bc7.dds", 18, 10, 1, L"8bit BC7  W=18 H=10"},
+        {L"PX_DDS", "cube_mips_dxt1.dds", 48, 8, 1, L"16bit DXT1 R5G6B5  W=8 H=8 CubeMap"},
+        {L"PX_CUR_ICO", "big_png.ico", 256, 256, 1, L"32bit 256px"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Module module(c.module);
+        ASSERT_TRUE(module.ok());
+        Request q(GraphicFixture(c.file));
+        ASSERT_EQ(module(kGraphicLoad, q.r.get()), 1);
+        EXPECT_EQ(q.r->width, c.width);
+        EXPECT_EQ(q.r->height, c.height);
+        EXPECT_EQ(q.r->blend, c.blend);
+        EXPECT_STREQ(q.r->description, c.description);
+        const Dib dib = ReadDib(module(kGraphicDraw, q.r.get()));
+        EXPECT_EQ(dib.width, c.width);
+        EXPECT_EQ(dib.height, c.height);
+        EXPECT_EQ(module(kGraphicFree, q.r.get()), 0);
+    }
+}
+
 TEST(GraphicModules, UnreadableFilesAnswerZeroAndLeaveNoHandle)
 {
     test::TempDir dir(L"graphic");
@@ -189,12 +221,17 @@ TEST(GraphicModules, UnreadableFilesAnswerZeroAndLeaveNoHandle)
     ASSERT_TRUE(test::WriteFileBytes(dir / L"cut.dds", truncated));
     ASSERT_TRUE(test::WriteFileBytes(dir / L"sig.bmp", std::string("BM")));
     ASSERT_TRUE(test::WriteFileBytes(dir / L"bad.ico", std::string("\x01\x00\x01\x00\x01\x00", 6)));
+    // A bitmap that holds a PNG stream (bit count 0, compression 5): not a blank picture.
+    std::string png = test::ReadFileBytes(GraphicFixture("bmp24_bottomup.bmp"));
+    png[28] = 0;
+    png[30] = 5;
+    ASSERT_TRUE(test::WriteFileBytes(dir / L"png.bmp", png));
     const struct {
         const wchar_t* module;
         std::wstring path;
     } cases[] = {
         {L"PX_DDS", dir / L"missing.dds"}, {L"PX_DDS", dir / L"empty.dds"}, {L"PX_DDS", dir / L"cut.dds"},
-        {L"PX_BMP", dir / L"sig.bmp"},     {L"PX_CUR_ICO", dir / L"bad.ico"},
+        {L"PX_BMP", dir / L"sig.bmp"},     {L"PX_BMP", dir / L"png.bmp"},    {L"PX_CUR_ICO", dir / L"bad.ico"},
     };
     for (const auto& c : cases) {
         Module module(c.module);

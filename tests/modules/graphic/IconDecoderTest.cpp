@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
+#include "AllocationCounter.h"
 #include "GraphicFixtures.h"
 #include "modules/graphic/PX_CUR_ICO/IconDecoder.h"
 #include "modules/graphic/PX_CUR_ICO/WicPngDecoder.h"
@@ -24,6 +26,7 @@ struct IconCase {
     std::vector<Image> images;
     bool cursor;
     const char* description;
+    int tolerance = 0; // scaled PNG images: ImageMagick rounds its averages its own way
 };
 
 class IconFixture : public ::testing::TestWithParam<IconCase> {};
@@ -33,7 +36,7 @@ class IconFixture : public ::testing::TestWithParam<IconCase> {};
 TEST_P(IconFixture, DecodesEveryImageLikeImageMagick)
 {
     const IconCase& c = GetParam();
-    const std::optional<DecodedIcon> decoded = DecodeIcon(FixtureBytes(c.file), kXorColor, DecodePngWithWic);
+    const std::optional<DecodedIcon> decoded = DecodeIcon(FixtureBytes(c.file), kXorColor, OpenPngWithWic);
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->pictures.size(), c.images.size());
     const std::vector<std::uint8_t> reference = FixtureBytes(std::string(c.file) + ".rgba");
@@ -58,7 +61,9 @@ TEST_P(IconFixture, DecodesEveryImageLikeImageMagick)
                     std::memset(expected, 0, 4);
                 }
             }
-            ASSERT_EQ(std::memcmp(ours.data() + k, expected, 4), 0) << c.file << " image " << i << " pixel " << k / 4;
+            for (int ch = 0; ch < 4; ++ch)
+                ASSERT_LE(std::abs(ours[k + ch] - expected[ch]), c.tolerance)
+                    << c.file << " image " << i << " pixel " << k / 4;
         }
         at += ours.size();
     }
@@ -73,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Files, IconFixture, ::testing::Values(
     IconCase{"icon3.ico", {{16, true}, {32, false}, {48, false}}, false, "4bit 16px : 32bit 32px : 32bit 48px"},
     IconCase{"icon_depths.ico", {{16, true}, {24, true}, {32, true}}, false, "1bit 16px : 8bit 24px : 24bit 32px"},
     IconCase{"grey_png.ico", {{16, false}}, false, "8bit 16px"},
-    IconCase{"arrow.cur", {{32, true}, {16, true}}, true, "1bit 32px (5,7) : 24bit 16px (2,3)"}),
+    IconCase{"arrow.cur", {{32, true}, {16, true}}, true, "1bit 32px (5,7) : 24bit 16px (2,3)"},
+    IconCase{"big_png.ico", {{256, false}}, false, "32bit 256px", 1}),
     [](const auto& info) {
         std::string name = info.param.file;
         for (char& ch : name)
@@ -117,30 +123,252 @@ std::vector<std::uint8_t> Dib32(std::int32_t width = 2)
     return d;
 }
 
-// A stand-in PNG decoder answering a picture of the given size, pixel value = its index.
-PngDecoder FakePng(int w, int h)
+// The start of a PNG stream: signature and header chunk, enough for the size.
+std::vector<std::uint8_t> PngStream(std::uint32_t width, std::uint32_t height)
 {
-    return [w, h](std::span<const std::uint8_t>, PngPixels& out) {
-        out.width = w;
-        out.height = h;
-        out.pixels.resize(static_cast<std::size_t>(w) * h);
-        for (std::size_t i = 0; i < out.pixels.size(); ++i)
-            out.pixels[i] = 0xFF000000u | static_cast<std::uint32_t>(i);
+    std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t v : {width, height}) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            png.push_back(static_cast<std::uint8_t>(v >> shift));
+    }
+    png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
+    return png;
+}
+
+// What a stand-in PNG decoder was asked for.
+struct PngLog {
+    int opened = 0;
+    std::int64_t openedPixels = 0; // the area of every image opened
+    std::int64_t copiedPixels = 0;
+};
+
+using PixelSource = std::function<std::uint32_t(int, int)>;
+
+// A stand-in PNG decoder: images of the header's size whose pixels come from `pixel(x, y)`, or
+// are all transparent black without it.
+class StandInPng : public PngImage {
+public:
+    StandInPng(std::int32_t w, std::int32_t h, PixelSource pixel, PngLog& log) : m_pixel(std::move(pixel)), m_log(log)
+    {
+        m_width = w;
+        m_height = h;
+    }
+    bool Copy(std::int32_t left, std::int32_t top, std::int32_t width, std::int32_t rows, std::uint32_t* out) override
+    {
+        EXPECT_TRUE(left >= 0 && top >= 0 && left + width <= m_width && top + rows <= m_height);
+        m_log.copiedPixels += std::int64_t{width} * rows;
+        if (!m_pixel) { // black
+            std::fill_n(out, static_cast<std::size_t>(width) * rows, 0u);
+            return true;
+        }
+        for (std::int32_t y = 0; y < rows; ++y) {
+            for (std::int32_t x = 0; x < width; ++x)
+                *out++ = m_pixel(left + x, top + y);
+        }
         return true;
+    }
+
+private:
+    PixelSource m_pixel;
+    PngLog& m_log;
+};
+
+PngOpener StandInOpener(PngLog& log, PixelSource pixel)
+{
+    return [&log, pixel](std::span<const std::uint8_t> bytes) -> std::unique_ptr<PngImage> {
+        std::int64_t w = 0;
+        std::int64_t h = 0;
+        if (!PngHeaderSize(bytes, w, h))
+            return nullptr;
+        ++log.opened;
+        log.openedPixels += w * h;
+        return std::make_unique<StandInPng>(static_cast<std::int32_t>(w), static_cast<std::int32_t>(h), pixel, log);
     };
 }
 
-TEST(IconDecoder, PngLargerThanItsEntryGivesTheTopLeftSquare)
+// Pixel value = its index in a w-wide image, opaque.
+PixelSource IndexPixels(int w)
 {
-    const std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G'};
-    const std::optional<DecodedIcon> decoded = DecodeIcon(MakeIcon(1, {{2, png}}, 1), 0, FakePng(3, 3));
+    return [w](int x, int y) { return 0xFF000000u | static_cast<std::uint32_t>(y * w + x); };
+}
+
+PixelSource Solid(std::uint32_t value)
+{
+    return [value](int, int) { return value; };
+}
+
+TEST(IconDecoder, PngUpTo256PixelsGivesTheTopLeftSquareAndCopiesOnlyThat)
+{
+    PngLog log;
+    const std::optional<DecodedIcon> decoded =
+        DecodeIcon(MakeIcon(1, {{2, PngStream(3, 3)}}, 1), 0, StandInOpener(log, IndexPixels(3)));
     ASSERT_TRUE(decoded);
     const Picture& p = decoded->pictures[0];
     ASSERT_EQ(p.width, 2);
     // Top row of the PNG is 0, 1; its second row 3, 4. Stored bottom-up, opaque.
     EXPECT_EQ(p.RowFromTop(0)[1], 1u);
     EXPECT_EQ(p.Row(0)[0], 3u);
-    EXPECT_FALSE(DecodeIcon(MakeIcon(1, {{4, png}}, 1), 0, FakePng(3, 3))) << "PNG smaller than its entry";
+    EXPECT_EQ(log.copiedPixels, 4);
+
+    // A 200 x 200 image in a 16-pixel entry: 256 pixels copied, not 40,000.
+    log = {};
+    ASSERT_TRUE(DecodeIcon(MakeIcon(1, {{16, PngStream(200, 200)}}, 1), 0, StandInOpener(log, IndexPixels(200))));
+    EXPECT_EQ(log.copiedPixels, 16 * 16);
+
+    log = {};
+    EXPECT_FALSE(DecodeIcon(MakeIcon(1, {{4, PngStream(3, 3)}}, 1), 0, StandInOpener(log, IndexPixels(3))))
+        << "PNG smaller than its entry";
+    EXPECT_EQ(log.opened, 0) << "refused from its header, not decoded first";
+}
+
+TEST(IconDecoder, PngWhoseDecoderFailsOrDisagreesFailsItsEntry)
+{
+    class Failing : public PngImage {
+    public:
+        Failing(std::int32_t w, std::int32_t h)
+        {
+            m_width = w;
+            m_height = h;
+        }
+        bool Copy(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint32_t*) override { return false; }
+    };
+    // Copying fails (a stream cut off after its header), or the decoder sees another size.
+    const auto opener = [](int extraWidth) -> PngOpener {
+        return [extraWidth](std::span<const std::uint8_t> bytes) {
+            std::int64_t w = 0;
+            std::int64_t h = 0;
+            PngHeaderSize(bytes, w, h);
+            return std::make_unique<Failing>(static_cast<std::int32_t>(w) + extraWidth, static_cast<std::int32_t>(h));
+        };
+    };
+    const PngOpener failing = opener(0);
+    const PngOpener larger = opener(1);
+    for (std::uint32_t side : {16u, 512u}) {
+        const std::vector<std::uint8_t> file = MakeIcon(1, {{16, PngStream(side, side)}, {2, Dib32()}}, 2);
+        for (const PngOpener* opener : {&failing, &larger}) {
+            const std::optional<DecodedIcon> decoded = DecodeIcon(file, 0, *opener);
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->pictures.size(), 1u) << side;
+            EXPECT_EQ(decoded->description, "32bit 2px") << side;
+        }
+    }
+}
+
+TEST(IconDecoder, PngLargerThan256PixelsIsScaledIntoItsEntry)
+{
+    // Every 2 x 2 square of the 512 x 512 image holds grey 100 and 200 (opaque), 50 (clear) and
+    // 250 (alpha 127). Scaled into the 256-pixel entry, each becomes one pixel: alpha
+    // (255 + 255 + 0 + 127) / 4 = 159, grey by alpha (255 * 100 + 255 * 200 + 127 * 250) / 637 = 170.
+    const PixelSource pixel = [](int x, int y) -> std::uint32_t {
+        const std::uint32_t grey[2][2] = {{100, 200}, {50, 250}};
+        const std::uint32_t alpha[2][2] = {{255, 255}, {0, 127}};
+        const std::uint32_t g = grey[y & 1][x & 1];
+        return PackPixel(g, g, g, alpha[y & 1][x & 1]);
+    };
+    PngLog log;
+    const std::optional<DecodedIcon> decoded =
+        DecodeIcon(MakeIcon(1, {{0, PngStream(512, 512)}}, 1), 0, StandInOpener(log, pixel));
+    ASSERT_TRUE(decoded);
+    const Picture& p = decoded->pictures[0];
+    ASSERT_EQ(p.width, 256);
+    ASSERT_EQ(p.height, 256);
+    for (auto [x, y] : {std::pair{0, 0}, {255, 255}, {17, 200}})
+        EXPECT_EQ(p.RowFromTop(y)[x], PackPixel(170, 170, 170, 255 - 159)) << x << "," << y;
+    EXPECT_EQ(decoded->description, "32bit 256px");
+
+    // Not a whole ratio: 300 x 280 into 16 x 16 still covers every target pixel.
+    log = {};
+    const std::optional<DecodedIcon> odd =
+        DecodeIcon(MakeIcon(1, {{16, PngStream(300, 280)}}, 1), 0, StandInOpener(log, Solid(0xFF336699u)));
+    ASSERT_TRUE(odd);
+    for (std::uint32_t v : odd->pictures[0].pixels)
+        EXPECT_EQ(v, 0x00336699u);
+}
+
+// Many directory entries that all point at one large image: each entry's size is checked
+// against the composite and the load's work before it is decoded, so only what can be shown is.
+TEST(IconDecoder, ManyLargeEntriesCostNoMoreThanTheCompositeHolds)
+{
+    // A 1-bit 4096 x 4096 image: 4 of them fill the composite (16384 x 4096 pixels).
+    const std::int32_t side = 4096;
+    std::vector<std::uint8_t> image(40 + 8 + 2 * (side / 8) * side, 0);
+    const std::uint32_t header = 40;
+    const std::uint16_t bits = 1;
+    std::memcpy(image.data(), &header, 4);
+    std::memcpy(image.data() + 4, &side, 4);
+    std::memcpy(image.data() + 14, &bits, 2);
+    const int count = 64;
+    std::vector<ImageSpec> entries(count, ImageSpec{0, {}, static_cast<std::uint32_t>(6 + 16 * count)});
+    entries[0].data = image;
+    const std::vector<std::uint8_t> file = MakeIcon(1, entries, count);
+    test::AllocationScope allocations;
+    const std::optional<DecodedIcon> decoded = DecodeIcon(file, 0, {});
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pictures.size(), 4u);
+    const std::uint64_t pictureBytes = std::uint64_t{4} * side * side * 4;
+    EXPECT_LT(allocations.TotalBytes(), pictureBytes + (1u << 20));
+
+    // PNG entries of 4096 x 4096, each to be scaled into 256 pixels: the load's work ends after
+    // kMaxLoadPixels source pixels, long before the composite is full.
+    std::vector<ImageSpec> pngs(1000, ImageSpec{0, PngStream(side, side)});
+    PngLog log;
+    const std::optional<DecodedIcon> scaled = DecodeIcon(MakeIcon(1, pngs, 1000), 0, StandInOpener(log, nullptr));
+    ASSERT_TRUE(scaled);
+    EXPECT_LE(log.openedPixels, kMaxLoadPixels);
+    EXPECT_EQ(static_cast<std::int64_t>(scaled->pictures.size()), kMaxLoadPixels / (std::int64_t{side} * side));
+}
+
+TEST(IconDecoder, EntriesPastTheCompositeAreNotOpened)
+{
+    // 16-pixel entries: 4096 of them fill the composite's width of 65536.
+    std::vector<ImageSpec> entries(4200, ImageSpec{16, PngStream(16, 16)});
+    PngLog log;
+    const std::optional<DecodedIcon> decoded = DecodeIcon(MakeIcon(1, entries, 4200), 0, StandInOpener(log, nullptr));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->pictures.size(), 4096u);
+    EXPECT_EQ(log.opened, 4096);
+}
+
+// The platform's PNG decoder cannot run under libFuzzer, so PNG-in-icon files get a bounded
+// mutation run here instead: bytes of the sample icons changed, cut or overwritten with sizes,
+// decoded through the real imaging component. Longer runs: ZRX_PNG_ICON_ROUNDS=<count>.
+TEST(IconDecoder, MutatedPngImagesThroughThePlatformDecoder)
+{
+    const char* rounds = std::getenv("ZRX_PNG_ICON_ROUNDS");
+    const int count = rounds ? std::atoi(rounds) : 300;
+    const std::vector<std::uint8_t> samples[] = {FixtureBytes("icon3.ico"), FixtureBytes("grey_png.ico"),
+                                                 MakeIcon(1, {{16, FixtureBytes("wide.png")}}, 1)};
+    std::uint32_t state = 12345;
+    const auto next = [&state](std::uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    int decoded = 0;
+    for (int round = 0; round < count; ++round) {
+        std::vector<std::uint8_t> file = samples[round % std::size(samples)];
+        ASSERT_GT(file.size(), 64u);
+        const int edits = 1 + static_cast<int>(next(8));
+        for (int e = 0; e < edits; ++e) {
+            const std::size_t at = next(static_cast<std::uint32_t>(file.size()));
+            switch (next(4)) {
+            case 0: file[at] ^= static_cast<std::uint8_t>(1u << next(8)); break;
+            case 1: file[at] = static_cast<std::uint8_t>(next(256)); break;
+            case 2: file.resize(std::max<std::size_t>(at, 6)); break;
+            default: // a big-endian size where a PNG header's width or height may stand
+                for (int k = 0; k < 4 && at + k < file.size(); ++k)
+                    file[at + k] = static_cast<std::uint8_t>(next(2) ? 0xFF : 0x00);
+            }
+        }
+        test::AllocationScope allocations;
+        const std::optional<DecodedIcon> icon = DecodeIcon(file, 0, OpenPngWithWic);
+        if (icon) {
+            ++decoded;
+            for (const Picture& p : icon->pictures)
+                ASSERT_EQ(p.pixels.size(), static_cast<std::size_t>(p.width) * p.height);
+        }
+        ASSERT_LE(allocations.PeakBytes(), static_cast<std::uint64_t>(kMaxPicturePixels) * 4 * 2) << "round " << round;
+    }
+    EXPECT_GT(decoded, 0); // the mutations leave some files readable, so the decoding ran
 }
 
 TEST(IconDecoder, RejectsMalformedFiles)
@@ -160,12 +388,12 @@ TEST(IconDecoder, RejectsMalformedFiles)
         {0, 0},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_FALSE(DecodeIcon(cases[i], 0, FakePng(2, 2))) << "case " << i;
+        EXPECT_FALSE(DecodeIcon(cases[i], 0, {})) << "case " << i;
 }
 
 TEST(IconDecoder, CountPastTheDirectoryKeepsTheEntriesThatExist)
 {
-    const std::optional<DecodedIcon> decoded = DecodeIcon(MakeIcon(1, {{2, Dib32()}}, 40000), 0, FakePng(2, 2));
+    const std::optional<DecodedIcon> decoded = DecodeIcon(MakeIcon(1, {{2, Dib32()}}, 40000), 0, {});
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->pictures.size(), 1u);
 }
@@ -177,7 +405,7 @@ TEST(IconDecoder, EntryWithACutOffHeaderIsSkippedAndTheNextOneStillDecodes)
     const std::uint32_t cut = static_cast<std::uint32_t>(file.size());
     std::memcpy(file.data() + 6 + 12, &cut, 4);
     file.insert(file.end(), {40, 0, 0, 0});
-    const std::optional<DecodedIcon> decoded = DecodeIcon(file, 0, FakePng(2, 2));
+    const std::optional<DecodedIcon> decoded = DecodeIcon(file, 0, {});
     ASSERT_TRUE(decoded);
     ASSERT_EQ(decoded->pictures.size(), 1u);
     EXPECT_EQ(decoded->pictures[0].width, 2);

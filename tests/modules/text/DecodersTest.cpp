@@ -89,12 +89,25 @@ TEST(TextDecoders, Iso2022JpStateMachine)
     });
 }
 
-TEST(TextDecoders, Utf16CopyDropsAnOddLastByte)
+TEST(TextDecoders, Utf16CopyReadsTheByteOrderOfTheMark)
 {
-    Check(CopyUtf16Le, {
+    Check(CopyUtf16, {
         {"two units", std::string("\x41\x00\x42\x30", 4), u"A\x3042"},
         {"odd", std::string("\x41\x00\x42", 3), u"A"},
         {"empty", "", u""},
+        {"little-endian mark kept", std::string("\xFF\xFE\x41\x00", 4), u"\xFEFF" u"A"},
+        {"big-endian mark kept, text swapped", std::string("\xFE\xFF\x00\x41\x30\x42\xD8\x3D\xDE\x00", 10),
+         u"\xFEFF" u"A\x3042\xD83D\xDE00"},
+        {"big endian, odd", std::string("\xFE\xFF\x00\x41\x30", 5), u"\xFEFF" u"A"},
+        {"FE FF later is text", std::string("\x41\x00\xFE\xFF", 4), u"A\xFFFE"},
+    });
+    Check(CopyUtf16AfterMark, {
+        {"little endian", std::string("\xFF\xFE\x41\x00\x42\x30", 6), u"A\x3042"},
+        {"big endian", std::string("\xFE\xFF\x00\x41\x30\x42", 6), u"A\x3042"},
+        {"big-endian mark alone", std::string("\xFE\xFF", 2), u""},
+        {"no mark: two bytes dropped, little endian", std::string("\x41\x00\x42\x00", 4), u"B"},
+        {"big endian, odd", std::string("\xFE\xFF\x00\x41\x30", 5), u"A"},
+        {"one byte", std::string("\xFE", 1), u""},
     });
 }
 

@@ -41,11 +41,15 @@ TEST(TextDetectors, Marks)
         {"mark later", "a\xEF\xBB\xBF", 0},
         {"empty", "", 0},
     });
-    Check(DetectUtf16LeMark, {
+    Check(DetectUtf16Mark, {
         {"little endian", Bytes({0xFF, 0xFE}), 65534},
         {"with text", Bytes({0xFF, 0xFE, 0x41, 0}), 65534},
-        {"big endian is not recognised", Bytes({0xFE, 0xFF, 0, 0x41}), 0},
+        {"big endian", Bytes({0xFE, 0xFF, 0, 0x41}), 65534},
+        {"big endian mark alone", Bytes({0xFE, 0xFF}), 65534},
         {"one byte", Bytes({0xFF}), 0},
+        {"one byte of the big-endian mark", Bytes({0xFE}), 0},
+        {"mark bytes doubled", Bytes({0xFF, 0xFF, 0x41, 0}), 0},
+        {"mark later", Bytes({0x41, 0, 0xFF, 0xFE}), 0},
     });
 }
 
@@ -72,13 +76,26 @@ TEST(TextDetectors, ShiftJisPattern)
         {"half-width katakana alone is not counted", "\xB1\xB2\xB3", 0},
         {"katakana with one pair", "\xB1\x82\xA0", 932},
         {"lone lead byte at the end still passes", "\x82\xA0\x82", 932},
-        {"lead bytes 0xE0 and above are not accepted", "\xE0\x40\xEA\xA4", 0},
-        {"pair at 0x989F and above", "\x98\x9F", 0},
-        {"last pair below 0x989F", "\x98\x9E", 932},
         {"bad trail byte", "\x82\x20", 0},
         {"trail 0x7F", "\x82\x7F", 0},
+        {"trail 0x3F", "\x82\x3F", 0},
+        {"trail 0xFD", "\x82\xFDz", 0},
+        {"lowest and highest trail bytes", "\x81\x40\x9F\xFC", 932},
         {"0x80 in the middle", "\x82\xA0\x80z", 0},
+        {"0xA0 in the middle", "\x82\xA0\xA0z", 0},
         {"0xFD as last byte", "\x82\xA0\xFD", 932},
+        {"0xFD in the middle", "\x82\xA0\xFDz", 0},
+        // Code page 932 leads with 0xE0 to 0xFC too: second-level kanji and the extension rows.
+        {"second-level kanji 0x989F", "\x98\x9F", 932},
+        {"kanji with lead bytes 0xE0 and 0xEA", "\xE0\x40\xEA\xA4", 932},
+        {"extension rows up to lead 0xFC", "\xED\x40\xFA\x40\xFC\x4B", 932},
+        {"lead 0xFC with a bad trail", "\xFC\x3Fz", 0},
+        {"Japanese text with a second-level kanji", "\x93\xFA\x96\x7B\x8C\xEA\x82\xC5\xE4\x70", 932},
+        // Japanese UTF-8 also passes the wider ranges; it is left to the UTF-8 module.
+        {"UTF-8 hiragana", "\xE3\x81\x93\xE3\x82\x93", 0},
+        {"UTF-8 cut in its last character", "\xE3\x81\x93\xE3\x82", 0},
+        {"UTF-8 two-byte characters", "\xC3\xA9t\xC3\xA9", 0},
+        {"not UTF-8 after all: a Shift-JIS lead 0x82 follows", "\xE3\x81\x93\x82\xA0", 932},
     });
 }
 
@@ -96,6 +113,16 @@ TEST(TextDetectors, EucJpPattern)
         {"0x8F at the end", "\xA4\xA2\x8F", 20932},
         {"C8 FE answers at once", "\xC8\xFE\x80\x80", 20932},
         {"C6 FD answers at once", "\xC6\xFD\xFF", 20932},
+        // Both ends of the two-byte range hold: 0xA1 and 0xFE lead and trail, 0xA0 and 0xFF not.
+        {"lead and trail 0xFE", "\xFE\xFE", 20932},
+        {"lead 0xFE, trail 0xA1", "\xFE\xA1z", 20932},
+        {"lead and trail 0xA1", "\xA1\xA1", 20932},
+        {"lead 0xFF", "\xFF\xA1z", 0},
+        {"lead 0xA0", "\xA0\xA1z", 0},
+        {"trail 0xFF", "\xA4\xFFz", 0},
+        {"trail 0xA0", "\xA4\xA0z", 0},
+        {"katakana trail 0xDF and 0xE0", "\x8E\xDF\x8E\xE0z", 0},
+        {"katakana trail 0xDF", "\x8E\xA1\x8E\xDF", 20932},
     });
 }
 

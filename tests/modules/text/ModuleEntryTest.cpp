@@ -41,6 +41,7 @@ TEST(TextModuleEntry, AnswersOnlyItsOwnDetectionPasses)
         {L"CV_UTF8_65001.dll", utf8, 65001, 0, 65001},
         {L"CV_UTF8_65001.dll", "\xE3\x81\x82", 0, 0, 65001},
         {L"CV_UNICODE_65534.dll", utf16, 65534, 0, 0},
+        {L"CV_UNICODE_65534.dll", "\xFE\xFF\x30\x42", 65534, 0, 0},
         {L"CV_JIS_50220.dll", jis, 0, 50220, 0},
         // Other modules' texts.
         {L"CV_UNICODE_65534.dll", utf8, 0, 0, 0},
@@ -131,7 +132,7 @@ TEST(TextModuleEntry, NothingDecodedAnswersZero)
     EXPECT_EQ(buffer[0], 0);
 }
 
-TEST(TextModuleEntry, Utf16ModuleSkipsTheMarkOnlyWhenMakingABlock)
+TEST(TextModuleEntry, Utf16ModuleSkipsTheMarkOnlyWhenMakingABlockAndReadsBothByteOrders)
 {
     LoadedModule module(L"CV_UNICODE_65534.dll");
     ASSERT_TRUE(module.entry);
@@ -145,6 +146,11 @@ TEST(TextModuleEntry, Utf16ModuleSkipsTheMarkOnlyWhenMakingABlock)
         {std::string("\xFF\xFE\x41\x00\x42", 5), true, L"A"},      // odd last byte dropped
         {std::string("\x41\x00\x42\x00\x43\x00", 6), true, L"BC"}, // chosen by hand: still skips 2
         {std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), true, L"\xD83D\xDE00"},
+        // Big endian after its mark.
+        {std::string("\xFE\xFF\x30\x42\x00\x41", 6), true, L"\x3042"
+                                                                 L"A"},
+        {std::string("\xFE\xFF\xD8\x3D\xDE\x00\x00", 7), true, L"\xD83D\xDE00"},
+        {std::string("\xFE\xFF", 2), true, L""},
     };
     for (const Case& c : cases) {
         std::wstring text;
@@ -154,6 +160,9 @@ TEST(TextModuleEntry, Utf16ModuleSkipsTheMarkOnlyWhenMakingABlock)
     WCHAR buffer[8];
     EXPECT_EQ(module.Call(kTextConvertDecodeInto, std::string("\xFF\xFE\x41\x00\x42", 5), buffer),
               2);
+    EXPECT_EQ(std::wstring(buffer), L"\xFEFF"
+                                    L"A");
+    EXPECT_EQ(module.Call(kTextConvertDecodeInto, std::string("\xFE\xFF\x00\x41\x30", 5), buffer), 2);
     EXPECT_EQ(std::wstring(buffer), L"\xFEFF"
                                     L"A");
 }

@@ -151,7 +151,8 @@ TEST(ConverterDetection, ShippedModulesChooseTheConverter)
         {"UTF-16 mark", std::string("\xFF\xFE\x42\x30", 4), L"UNICODE"},
         {"JIS escapes", "abc\x1B$B$\"$$\x1B(B", L"JIS"},
         {"Shift-JIS", "\x82\xB1\x82\xF1\x82\xC9\x82\xBF\x82\xCD", L"Shift-JIS"},
-        {"Shift-JIS with lead bytes 0xE0 and up only", "\xE0\x40\xEA\xA4", L"Ascii"},
+        // Second-level kanji: lead bytes 0xE0 and up are Shift-JIS too.
+        {"Shift-JIS with lead bytes 0xE0 and up only", "\xE0\x40\xEA\xA4", L"Shift-JIS"},
         {"EUC-JP", "\xA4\xB3\xA4\xF3\xA4\xCB\xA4\xC1\xA4\xCF", L"EUC-JP"},
         {"UTF-8 without a mark", "\xE3\x81\x93\xE3\x82\x93", L"UTF8"},
         {"UTF-8 with a truncated tail", "\xE3\x81\x93\xE3\x82", L"Ascii"},

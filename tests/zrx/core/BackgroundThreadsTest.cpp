@@ -82,5 +82,41 @@ TEST_F(BackgroundThreadsTest, MonitorGetsItsBufferAndStopsInOrder)
     EXPECT_EQ(ended, (std::vector<int>{1, 2}));
 }
 
+TEST_F(BackgroundThreadsTest, StartOrderAndTheLoopStopsLast)
+{
+    std::vector<std::wstring> started;
+    SetThreadStarter([&](const wchar_t* name, LPTHREAD_START_ROUTINE body) {
+        started.push_back(name);
+        DWORD id = 0;
+        return ::CreateThread(nullptr, 0, body, nullptr, 0, &id);
+    });
+    // One counter orders what the three threads do.
+    std::atomic<int> clock{0}, fileEnd{0}, monitorEnd{0}, loopLast{0};
+    LoopEnvironment().now = [&] {
+        loopLast = ++clock;
+        return static_cast<uint64_t>(::GetTickCount64());
+    };
+    SetFileUpdateBody([&](std::atomic<LONG>& stop) {
+        while (!stop.exchange(0))
+            ::Sleep(5);
+        fileEnd = ++clock;
+    });
+    SetMonitorBody([&](std::atomic<LONG>& stop, std::vector<BYTE>&) {
+        while (!stop.exchange(0))
+            ::Sleep(5);
+        monitorEnd = ++clock;
+    });
+    ASSERT_EQ(StartBackgroundThreads(), 3);
+    EXPECT_EQ(started, (std::vector<std::wstring>{L"ZRX_MainThreadLoop", L"UPDATE_FileThreadBuffer", L"Monitor"}));
+    StopBackgroundThreads();
+    SetThreadStarter(nullptr);
+    ResetLoopEnvironment();
+    EXPECT_GT(fileEnd.load(), 0);
+    EXPECT_GT(monitorEnd.load(), fileEnd.load());
+    // The loop still took the time after the monitoring thread had ended: it was stopped last.
+    EXPECT_GT(loopLast.load(), monitorEnd.load());
+    EXPECT_EQ(RunningBackgroundThreads(), 0);
+}
+
 } // namespace
 } // namespace zrx

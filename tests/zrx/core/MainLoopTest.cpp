@@ -1,3 +1,4 @@
+#include "zrx/core/App.h"
 #include "zrx/core/Locks.h"
 #include "zrx/core/MainLoop.h"
 #include "zrx/core/Panes.h"
@@ -5,9 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <type_traits>
 
 namespace zrx {
 namespace {
+
+// The loop thread reads the busy window while the user interface thread sets it.
+TEST(BusyWindowTest, TheHandleTheLoopReadsIsAtomic)
+{
+    static_assert(std::is_same_v<decltype(App().busyWindow), std::atomic<HWND>>);
+    EXPECT_TRUE(App().busyWindow.is_lock_free());
+}
 
 TEST(CountdownTest, RunsOutWhenNotAboveTheStep)
 {

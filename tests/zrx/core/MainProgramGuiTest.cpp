@@ -142,12 +142,15 @@ TEST_F(MainProgramGuiTest, ViewCommandFlipsItsCheckAndItsSetting)
 
 TEST_F(MainProgramGuiTest, NewWindowWritesTheNextSettingsFileOnlyWhenMissing)
 {
-    // Present: left as it is.
-    const std::string kept = "\xFF\xFE[\0W\0I\0N\0D\0O\0W\0]\0\r\0\n\0x\0=\0" "5\0\r\0\n\0";
-    ASSERT_TRUE(test::WriteFileBytes(dir / L"App2.ini", std::string(kept.data(), kept.size())));
+    // Present: left as it is. A UTF-16 file, written and compared byte for byte.
+    const std::u16string text = u"\uFEFF[WINDOW]\r\nx=5\r\n";
+    const std::string kept(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t));
+    ASSERT_EQ(kept.size(), 32u);
+    ASSERT_TRUE(test::WriteFileBytes(dir / L"App2.ini", kept));
+    ASSERT_EQ(IniText(dir / L"App2.ini", L"WINDOW", L"x"), L"5");
     ::SendMessageW(window, WM_COMMAND, 1399, 0);
     // Read before the second instance closes: it saves its own placement then.
-    EXPECT_EQ(test::ReadFileBytes(dir / L"App2.ini"), std::string(kept.data(), kept.size()));
+    EXPECT_EQ(test::ReadFileBytes(dir / L"App2.ini"), kept);
     CloseSecondInstance();
 
     // Missing: written with our placement and the given position.

@@ -83,6 +83,12 @@ protected:
     // Panes the window's container is to create, registered before the window exists.
     virtual void RegisterPanes() {}
     bool IniWritten() { return test::FileExists(App().instanceSettings); }
+    // The end of startup: panes shown, the start folder opened; a close no longer waits.
+    void FinishStartup()
+    {
+        ShowMainWindowContents(window);
+        OpenStartFolder(window);
+    }
 
     test::TempDir dir{L"mainwindow"};
     HWND window = nullptr;
@@ -123,7 +129,7 @@ TEST_F(MainWindowGuiTest, StatusBarHasFivePartsWithTheirRightEdges)
 
 TEST_F(MainWindowGuiTest, ClosingStopsTheThreadsQuicklyBeforeTheSettingsAreWritten)
 {
-    ShowMainWindowContents(window);
+    FinishStartup();
     std::atomic<int> endedAfterWrite{0}, ended{0};
     std::atomic<ULONGLONG> lastEnd{0};
     SetFileUpdateBody([&](std::atomic<LONG>& stop) {
@@ -160,9 +166,13 @@ TEST_F(MainWindowGuiTest, ClosingStopsTheThreadsQuicklyBeforeTheSettingsAreWritt
     ::SendMessageW(window, WM_CLOSE, 0, 0);
     WindowHooks().stopMonitoring = nullptr;
     EXPECT_FALSE(::IsWindow(window));
-    // The main loop ends within one turn of its last one; the other two ended before it.
-    EXPECT_LT(lastEnd - start, 1000u);
-    EXPECT_LT(lastTurn + kInactiveTurnMs - start, 1000u);
+    // Signed: a time before the start must show as such, not wrap round to a huge one.
+    auto sinceStart = [&](ULONGLONG time) { return static_cast<LONGLONG>(time) - static_cast<LONGLONG>(start.load()); };
+    // The other two ended while the window was being destroyed, quickly; the main loop ends
+    // within one turn of its last one.
+    EXPECT_GE(sinceStart(lastEnd), 0);
+    EXPECT_LT(sinceStart(lastEnd), 1000);
+    EXPECT_LT(sinceStart(lastTurn) + static_cast<LONGLONG>(kInactiveTurnMs), 1000);
     EXPECT_EQ(RunningBackgroundThreads(), 0);
     EXPECT_EQ(ended, 2);
     EXPECT_EQ(endedAfterWrite, 0);
@@ -174,7 +184,7 @@ TEST_F(MainWindowGuiTest, ClosingStopsTheThreadsQuicklyBeforeTheSettingsAreWritt
 
 TEST_F(MainWindowGuiTest, CloseDuringAPumpingOperationWaitsForItsEnd)
 {
-    ShowMainWindowContents(window);
+    FinishStartup();
     std::atomic<LONG> abort{0};
     {
         PumpingOperation listing(&abort);
@@ -188,13 +198,25 @@ TEST_F(MainWindowGuiTest, CloseDuringAPumpingOperationWaitsForItsEnd)
     EXPECT_FALSE(::IsWindow(window));
 }
 
-TEST_F(MainWindowGuiTest, CloseDuringStartupWaitsUntilStartupIsDone)
+TEST_F(MainWindowGuiTest, CloseDuringStartupWaitsUntilTheStartFolderIsOpen)
 {
     ::PostMessageW(window, WM_CLOSE, 0, 0);
     PumpFor(50);
     EXPECT_TRUE(::IsWindow(window));
     EXPECT_TRUE(MainWindowShowsStartupScreen());
     ShowMainWindowContents(window);
+    PumpFor(50);
+    EXPECT_TRUE(::IsWindow(window)) << "the start folder is still to be opened";
+
+    // Selecting the first root and opening the start folder pump messages too.
+    bool openedInALivingWindow = false;
+    WindowHooks().openStartFolder = [&](HWND main) {
+        PumpFor(50);
+        openedInALivingWindow = main == window && ::IsWindow(main);
+    };
+    OpenStartFolder(window);
+    WindowHooks().openStartFolder = nullptr;
+    EXPECT_TRUE(openedInALivingWindow);
     PumpFor(50);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_EQ(StartBackgroundThreads(), 0);
@@ -213,12 +235,31 @@ TEST_F(MainWindowGuiTest, MaximisedCloseKeepsThePreviousPlacementButWritesTheVie
 
 TEST_F(MainWindowGuiTest, SystemShutdownSavesLikeAClose)
 {
-    ShowMainWindowContents(window);
+    FinishStartup();
     ::SendMessageW(window, WM_ENDSESSION, FALSE, 0);  // cancelled shutdown: nothing happens
     EXPECT_TRUE(::IsWindow(window));
     ::SendMessageW(window, WM_ENDSESSION, TRUE, 0);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_TRUE(IniWritten());
+}
+
+TEST_F(MainWindowGuiTest, ShutdownDuringALongOperationWritesWithoutDestroying)
+{
+    ShowMainWindowContents(window);
+    {
+        PumpingOperation copying;
+        // The system ends the process once this returns: what a close would write is written now.
+        ::SendMessageW(window, WM_ENDSESSION, TRUE, 0);
+        EXPECT_TRUE(::IsWindow(window));
+        EXPECT_TRUE(IniWritten());
+        wchar_t value[32] = {};
+        ::GetPrivateProfileStringW(L"FILE", L"viewtype", L"", value, 32, App().paths.globalSettings.c_str());
+        EXPECT_STREQ(value, L"0x20000006");
+        ::GetPrivateProfileStringW(L"WINDOW", L"xsize", L"", value, 32, App().instanceSettings.c_str());
+        EXPECT_STREQ(value, L"900");
+    }
+    PumpFor(50);
+    EXPECT_TRUE(::IsWindow(window));  // a shutdown is no close request
 }
 
 TEST_F(MainWindowGuiTest, ScalerDragStopsAtThirtyTwoAndRelaysTheColumns)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <optional>
+
 #include "zrx/core/OsVersion.h"
 
 namespace {
@@ -60,12 +64,71 @@ TEST(SystemWordWidth, A64BitProcessIsOnA64BitSystem)
     EXPECT_EQ(zrx::SystemWordWidth(false, false, false), 0u);
 }
 
+// The queries stand in for the system, so a 32-bit process (under the emulation or not) and a
+// failed emulation query can be tried from this 64-bit build.
+zrx::OsVersionQueries Queries(bool process64, std::optional<bool> underWow64)
+{
+    zrx::OsVersionQueries queries;
+    queries.rtlGetVersion = [] { return std::optional<zrx::RawOsVersion>(zrx::RawOsVersion{10, 0, 19045, 2, L"", 1}); };
+    queries.getVersionEx = [] { return std::optional<zrx::RawOsVersion>(); };
+    queries.process64 = process64;
+    queries.underWow64 = [underWow64] { return underWow64; };
+    return queries;
+}
+
+TEST(ReadOsVersion, WordWidthFromTheProcessAndTheEmulationQuery)
+{
+    struct Case {
+        bool process64;
+        std::optional<bool> underWow64;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {false, true, 64},           // 32-bit program on a 64-bit system
+        {false, false, 32},          // 32-bit program on a 32-bit system
+        {false, std::nullopt, 0},    // the query failed: unknown
+        {true, false, 64},           // a 64-bit program runs on a 64-bit system only
+        {true, std::nullopt, 64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "64-bit process " << c.process64 << ", emulation "
+                                        << (c.underWow64 ? (*c.underWow64 ? "yes" : "no") : "unknown"));
+        EXPECT_EQ(zrx::ReadOsVersion(Queries(c.process64, c.underWow64)).wordWidth, c.expected);
+    }
+}
+
+TEST(ReadOsVersion, TakesTheOlderVersionRoutineOnlyWhenTheNewOneFails)
+{
+    zrx::OsVersionQueries queries = Queries(true, false);
+    zrx::OsVersion os = zrx::ReadOsVersion(queries);
+    EXPECT_EQ(os.major, 10u);
+    EXPECT_EQ(os.build, 19045u);
+    EXPECT_EQ(os.platform, 2u);
+    EXPECT_EQ(os.productType, 1u);
+
+    queries.rtlGetVersion = [] { return std::optional<zrx::RawOsVersion>(); };
+    queries.getVersionEx = [] {
+        return std::optional<zrx::RawOsVersion>(zrx::RawOsVersion{6, 1, 7601, 2, L"Service Pack 1", 3});
+    };
+    os = zrx::ReadOsVersion(queries);
+    EXPECT_EQ(os.major, 6u);
+    EXPECT_EQ(os.minor, 1u);
+    EXPECT_EQ(os.servicePack, L"Service Pack 1");
+    EXPECT_EQ(os.productType, 3u);
+}
+
 TEST(ReadOsVersion, ReportsTheRunningSystem)
 {
     zrx::OsVersion os = zrx::ReadOsVersion();
     EXPECT_GE(os.major, 5u);
     EXPECT_GT(os.build, 0u);
-    EXPECT_EQ(os.wordWidth, 64u);  // this build is 64-bit
+    // The system's own account of its processor, asked another way.
+    SYSTEM_INFO info{};
+    ::GetNativeSystemInfo(&info);
+    const bool wide = info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_AMD64 ||
+                      info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_ARM64 ||
+                      info.wProcessorArchitecture == PROCESSOR_ARCHITECTURE_IA64;
+    EXPECT_EQ(os.wordWidth, wide ? 64u : 32u);
 }
 
 } // namespace

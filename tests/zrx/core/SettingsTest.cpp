@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "testkit/TestKit.h"
 #include "zrx/core/IniFile.h"
 #include "zrx/core/Settings.h"
@@ -21,7 +24,7 @@ struct Snapshot {
 
 Snapshot Take(const zrx::AppSettings& s)
 {
-    return {s.imageset, s.referencefolder, s.startup, s.intelisort, s.inteliscroll, s.dialogopendelay, s.maxextlength,
+    return {s.imageset, s.referencefolder.Snapshot(), s.startup, s.intelisort, s.inteliscroll, s.dialogopendelay, s.maxextlength,
             s.clipboardmarkfile, s.historycount, s.drive.showromalways, s.library.showactive, s.separator, s.scaler,
             s.x, s.viewitem, s.viewtype, s.sortmode};
 }
@@ -96,6 +99,17 @@ TEST(Settings, ValuesFromTheFiles)
     EXPECT_EQ(s.x, 50);   // placement falls back to the global file...
     EXPECT_EQ(s.y, 60);
     EXPECT_EQ(s.separator, 300);  // ...the splitters do not
+}
+
+TEST(Settings, ViewValuesInLowerCaseHexadecimal)
+{
+    TempDir dir(L"settings");
+    ASSERT_TRUE(WriteFileBytes(dir / L"ZRX.ini", "[FILE]\r\nviewitem=0x00ff00\r\nviewtype=0x2000000f\r\nsortmode=0x0000002a\r\n"));
+    zrx::AppSettings s;
+    zrx::ReadSettingsInto(s, dir / L"ZRX.ini", dir / L"App1.ini", 6);
+    EXPECT_EQ(s.viewitem, 0xFF00u);
+    EXPECT_EQ(s.viewtype, 0x2000000Fu);
+    EXPECT_EQ(s.sortmode, 0x2Au);
 }
 
 TEST(Settings, ColourIntegersComeFromTheColourSet)
@@ -205,6 +219,41 @@ TEST(Settings, RecordsFollowTheTablesAndChanges)
     EXPECT_EQ(zrx::Settings().drive.showactive, 1);
     EXPECT_EQ(zrx::Settings().library.showactive, 1);
     EXPECT_FALSE(zrx::ChangeSetting(L"SYSTEM", L"nosuchkey", 5));
+}
+
+TEST(Settings, ReferenceFolderIsTakenAsAWholeCopy)
+{
+    TempDir dir(L"settings");
+    const std::wstring global = dir / L"ZRX.ini";
+    ASSERT_TRUE(WriteFileBytes(global, "[ICONOVERLAY]\r\nreferencefolder=.hg .git\r\n"));
+    zrx::ReadSettings(global, dir / L"App1.ini", 6);
+    EXPECT_EQ(zrx::ReferenceFolderSnapshot(), L".hg .git");
+    EXPECT_FALSE(zrx::SetReferenceFolder(L".hg .git")) << "unchanged: nothing to write";
+    EXPECT_TRUE(zrx::SetReferenceFolder(L".svn " + std::wstring(300, L'x')));
+    EXPECT_EQ(zrx::ReferenceFolderSnapshot().size(), 256u);
+    EXPECT_EQ(zrx::IniReadString(global, L"ICONOVERLAY", L"referencefolder", L"", 1024).size(), 256u);
+
+    // Worker threads take copies while the options dialog changes it: each copy is one whole value.
+    const std::wstring a(200, L'a'), b = L".git .svn .hg";
+    zrx::Settings().referencefolder.Set(b);
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0}, taken{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 3; ++r)
+        readers.emplace_back([&] {
+            while (!done) {
+                std::wstring copy = zrx::ReferenceFolderSnapshot();
+                torn += copy != a && copy != b;
+                ++taken;
+            }
+        });
+    for (int i = 0; i < 2000; ++i)
+        zrx::Settings().referencefolder.Set(i % 2 ? a : b);
+    done = true;
+    for (auto& reader : readers)
+        reader.join();
+    EXPECT_EQ(torn.load(), 0);
+    EXPECT_GT(taken.load(), 0);
 }
 
 TEST(Settings, StartupFolderRoundTripsJapanese)

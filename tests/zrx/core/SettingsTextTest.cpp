@@ -19,6 +19,9 @@ TEST(ViewValue, Texts)
         {L"RGB", 0},
         {L"0x12", 0x12},
         {L"0X0000001a", 0x1A},
+        {L"0x00ff00", 0xFF00},        // every lower-case digit, up to f
+        {L"0xabcdef", 0xABCDEF},
+        {L"0xFfG1", 0xFF},
         {L"0x00000012", 0x12},        // sort by name descending
         {L"0x20000006", 0x20000006},
         {L"0x12zz", 0x12},

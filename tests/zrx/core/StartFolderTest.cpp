@@ -27,7 +27,8 @@ TEST(DetermineStartFolder, OrderOfPreference)
         {"instance setting next", {std::nullopt, L"E:\\inst", L"F:\\glob", L"C:\\"}, L"E:\\inst\\"},
         {"global setting next", {std::nullopt, L"", L"F:\\glob\\", L"C:\\"}, L"F:\\glob\\"},
         {"system drive root last", {std::nullopt, L"", L"", L"C:\\"}, L"C:\\"},
-        {"an empty argument still counts as the argument", {L"", L"E:\\inst", L"", L"C:\\"}, L"\\"},
+        {"an empty argument counts as absent", {L"", L"E:\\inst", L"", L"C:\\"}, L"E:\\inst\\"},
+        {"an empty argument and no settings", {L"", L"", L"", L"C:\\"}, L"C:\\"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -42,6 +43,10 @@ TEST(DetermineStartFolder, ShortcutsAreFollowedOrFallBackToTheSystemRoot)
     };
     EXPECT_EQ(zrx::DetermineStartFolder({L"D:\\link.LNK", L"", L"", L"C:\\"}, resolver), L"D:\\data\\");
     EXPECT_EQ(zrx::DetermineStartFolder({L"D:\\broken.lnk", L"", L"", L"C:\\"}, resolver), L"C:\\");
+    // A "startup" setting that names a shortcut is followed too, before it gets its backslash.
+    EXPECT_EQ(zrx::DetermineStartFolder({std::nullopt, L"D:\\link.LNK", L"F:\\glob", L"C:\\"}, resolver), L"D:\\data\\");
+    EXPECT_EQ(zrx::DetermineStartFolder({std::nullopt, L"", L"D:\\link.LNK", L"C:\\"}, resolver), L"D:\\data\\");
+    EXPECT_EQ(zrx::DetermineStartFolder({std::nullopt, L"D:\\broken.lnk", L"", L"C:\\"}, resolver), L"C:\\");
     // Only the extension counts, not a name that merely contains it.
     EXPECT_EQ(zrx::DetermineStartFolder({L"D:\\x.lnkfolder", L"", L"", L"C:\\"}, NoLinks), L"D:\\x.lnkfolder\\");
 }
@@ -65,6 +70,11 @@ TEST(ResolveShortcut, FollowsARealShortcutFile)
     EXPECT_EQ(::lstrcmpiW(resolved.c_str(), target.c_str()), 0) << zrx::test::Narrow(resolved);
     EXPECT_EQ(zrx::DetermineStartFolder({linkFile, L"", L"", L"C:\\"}, zrx::ResolveShortcut).size(), target.size() + 1);
     EXPECT_EQ(zrx::ResolveShortcut(dir / L"missing.lnk"), L"");
+
+    // Its target deleted, the shortcut leads nowhere: the system drive root is opened instead.
+    ASSERT_TRUE(::RemoveDirectoryW(target.c_str()));
+    EXPECT_EQ(zrx::ResolveShortcut(linkFile), L"");
+    EXPECT_EQ(zrx::DetermineStartFolder({linkFile, L"", L"", L"C:\\"}, zrx::ResolveShortcut), L"C:\\");
 }
 
 } // namespace

@@ -179,6 +179,23 @@ TEST(ColorSets, SaveWritesTheSetsColoursAndName)
     EXPECT_EQ(read, record);
 }
 
+// The colour writers go through the settings gateway: a file they create is Unicode, so a set
+// name outside the ANSI code page survives.
+TEST(ColorSets, WritersCreateUnicodeFiles)
+{
+    zrx::test::TempDir dir(L"unicode");
+    const std::wstring record = dir / L"Record.ini";
+    ASSERT_TRUE(zrx::WriteColorRecord(record, Marked()));
+    EXPECT_EQ(zrx::test::ReadFileBytes(record).substr(0, 2), std::string("\xFF\xFE"));
+
+    const std::wstring global = dir / L"ZRX.ini";
+    const std::wstring name = L"\u591c\u306e\u8272";  // "colours of the night"
+    zrx::SaveAndApplyColours(global, zrx::DefaultColorRecord(), name);
+    EXPECT_EQ(zrx::test::ReadFileBytes(global).substr(0, 2), std::string("\xFF\xFE"));
+    EXPECT_EQ(zrx::ReadColorSetName(global), name);
+    zrx::ApplyColourRecord(zrx::DefaultColorRecord());
+}
+
 // Dialogs opened after the colours change mark their selections in the new entry 15.
 TEST(ColorSets, DialogKitSelectionFollowsEntry15)
 {

@@ -31,6 +31,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, FontRead, testing::Values(
     ReadCase{"[FILE]\r\nfontfacename=ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789\r\nfontheight=12\r\n",
              FontChoice{L"ABCDEFGHIJKLMNOPQRSTUVWXYZ012345", 12}}));
 
+TEST(FontChoice, WrittenIntoAUnicodeFile)
+{
+    zrx::test::TempDir dir(L"font");
+    const std::wstring file = dir / L"ZRX.ini";
+    const FontChoice gothic{L"\uff2d\uff33 \u30b4\u30b7\u30c3\u30af", -12};  // a face name outside the ANSI code page
+    ASSERT_TRUE(zrx::WriteFontChoice(L"FOLDER", file, gothic));
+    EXPECT_EQ(zrx::test::ReadFileBytes(file).substr(0, 2), std::string("\xFF\xFE"));
+    EXPECT_EQ(zrx::ReadFontChoice(L"FOLDER", file), gothic);
+}
+
 TEST(PaneFont, FallsBackToTheLanguageDefaultThenTheNormalFont)
 {
     FontChoice language{L"Segoe UI", -12};

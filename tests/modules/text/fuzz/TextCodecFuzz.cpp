@@ -43,11 +43,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #elif defined(ZRX_FUZZ_DECODE_ISO2022JP)
     Decode(DecodeIso2022Jp, data, size);
 #elif defined(ZRX_FUZZ_DECODE_UTF16)
-    Decode(CopyUtf16Le, data, size);
+    Decode(CopyUtf16, data, size);
+#elif defined(ZRX_FUZZ_DECODE_UTF16_AFTER_MARK)
+    Decode(CopyUtf16AfterMark, data, size);
 #elif defined(ZRX_FUZZ_DETECT_UTF8_MARK)
     Detect(DetectUtf8Mark, 65001, data, size);
 #elif defined(ZRX_FUZZ_DETECT_UTF16_MARK)
-    Detect(DetectUtf16LeMark, 65534, data, size);
+    Detect(DetectUtf16Mark, 65534, data, size);
 #elif defined(ZRX_FUZZ_DETECT_JIS_ESCAPE)
     Detect(DetectIso2022JpEscape, 50220, data, size);
 #elif defined(ZRX_FUZZ_DETECT_SHIFTJIS)
