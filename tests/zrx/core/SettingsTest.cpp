@@ -247,7 +247,8 @@ TEST(Settings, ReferenceFolderIsTakenAsAWholeCopy)
                 ++taken;
             }
         });
-    for (int i = 0; i < 2000; ++i)
+    // Until the readers have run alongside (a loaded machine may start them late).
+    for (int i = 0; i < 2000 || taken < 100; ++i)
         zrx::Settings().referencefolder.Set(i % 2 ? a : b);
     done = true;
     for (auto& reader : readers)
