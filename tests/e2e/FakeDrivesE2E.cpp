@@ -201,7 +201,8 @@ TEST_F(FakeDrivesE2E, AStickThatArrivesGetsItsButtonAndOneThatLeavesIsNotReady)
     RemoteTree tree(m_zrx.Process(), zrx::e2e::FindDescendant(m_zrx.Window(), L"SysTreeView32", L"ZRX_FOLDER"));
     EXPECT_TRUE(WaitFor([&] { return tree.Find(tree.Root(), L"photos") != nullptr; }));
     HWND pathBox = zrx::e2e::FindDescendant(m_zrx.Window(), L"ComboBox");
-    EXPECT_TRUE(WaitFor([&] { return zrx::e2e::WindowText(pathBox) == L"U:\\"; }));  // the root is open
+    EXPECT_TRUE(WaitFor([&] { return zrx::e2e::WindowText(pathBox) == L"U:\\"; }))  // the root is open
+        << pathBox << " [" << zrx::test::Narrow(zrx::e2e::WindowText(pathBox)) << "] " << zrx::test::Narrow(RootItemText());
     EXPECT_TRUE(zrx::test::SaveScreenshot(L"drive-bar-arrival"));
 
     // Pulled out while it is the current root: the system drive's root takes over, and the

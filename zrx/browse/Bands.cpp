@@ -287,18 +287,13 @@ void RegisterBarsAndRoots()
     SetNewWindowTargetSource([](HWND main) {
         NewWindowTarget target;
         RootRecord* root = CurrentRoot();
-        if (!root) {
-            target.folder = App().startFolder;
-            RECT rect{};
-            ::GetWindowRect(main, &rect);
-            target.position = POINT{rect.left, rect.top};
-            return target;
-        }
-        target.folder = root->currentPath.empty() ? root->path : root->currentPath;
+        target.folder = !root ? App().startFolder : root->currentPath.empty() ? root->path : root->currentPath;
         RECT rect{};
-        if (root->button)
-            ::GetWindowRect(root->button, &rect);
-        target.position = POINT{rect.left, rect.bottom};
+        // A root whose bar is hidden has no button on screen to open under.
+        if (root && root->button && ::IsWindowVisible(root->button) && ::GetWindowRect(root->button, &rect))
+            target.position = POINT{rect.left, rect.bottom};
+        else
+            target.position = DefaultNewWindowPosition(main);
         return target;
     });
     SetCommandBarStateSink([](UINT id, bool enabled) {

@@ -63,6 +63,13 @@ bool OpenInNewWindow(HWND main, const std::wstring& folder, POINT position, cons
     return env.launch(App().paths.programFile, L"\"" + folder + L"\"");
 }
 
+POINT DefaultNewWindowPosition(HWND main)
+{
+    RECT rect{};
+    ::GetWindowRect(main, &rect);
+    return {rect.left + 32, rect.top + 32};
+}
+
 void SetNewWindowTargetSource(std::function<NewWindowTarget(HWND)> source) { g_targetSource = std::move(source); }
 void SetNewWindowEnvironment(NewWindowEnvironment env) { g_env = std::move(env); }
 
@@ -72,10 +79,8 @@ void OpenCurrentRootInNewWindow(HWND main)
     if (g_targetSource) {
         target = g_targetSource(main);
     } else {
-        RECT rect{};
-        ::GetWindowRect(main, &rect);
         target.folder = App().startFolder;
-        target.position = {rect.left + 32, rect.top + 32};
+        target.position = DefaultNewWindowPosition(main);
     }
     if (target.folder.empty())
         return;

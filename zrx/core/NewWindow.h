@@ -21,12 +21,13 @@ NewWindowEnvironment DefaultNewWindowEnvironment();
 // takes when its settings file is created here.
 bool OpenInNewWindow(HWND main, const std::wstring& folder, POINT position, const NewWindowEnvironment& env);
 
-// What command 1399 opens: the current root and the screen position of its button; until the
-// drive bar exists, the start folder at the main window's corner.
+// What command 1399 opens: the current root and the screen position of its button; without a
+// shown button, the main window's corner moved down and right (DefaultNewWindowPosition).
 struct NewWindowTarget {
     std::wstring folder;
     POINT position{};
 };
+POINT DefaultNewWindowPosition(HWND main);
 void SetNewWindowTargetSource(std::function<NewWindowTarget(HWND main)> source);
 void SetNewWindowEnvironment(NewWindowEnvironment env);
 void OpenCurrentRootInNewWindow(HWND main);

@@ -158,7 +158,10 @@ TEST_F(MainProgramGuiTest, NewWindowWritesTheNextSettingsFileOnlyWhenMissing)
     RECT rect{};
     ::GetWindowRect(window, &rect);
     ::SendMessageW(window, WM_COMMAND, 1399, 0);
-    EXPECT_EQ(IniText(dir / L"App2.ini", L"WINDOW", L"x"), std::to_wstring(rect.left + 32));
+    // The given position is the current root button's lower left corner: inside our window.
+    const int x = _wtoi(IniText(dir / L"App2.ini", L"WINDOW", L"x").c_str());
+    const int y = _wtoi(IniText(dir / L"App2.ini", L"WINDOW", L"y").c_str());
+    EXPECT_TRUE(x >= rect.left && x < rect.right && y > rect.top && y < rect.bottom) << x << "," << y;
     EXPECT_EQ(IniText(dir / L"App2.ini", L"WINDOW", L"xsize"), std::to_wstring(rect.right - rect.left));
     EXPECT_EQ(IniText(dir / L"App2.ini", L"WINDOW", L"separator"), L"300");
     CloseSecondInstance();
