@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ComboLook.h"
+#include "common/EnvironmentText.h"
 #include "common/Language.h"
 #include "common/LongPath.h"
 #include "common/MessageBox.h"
@@ -120,19 +121,6 @@ void OpenSelected()
     int result = OpenPathEntry(text, false);
     if (result != kPathEntryNothing)
         FocusFor(result == kPathEntryFolder);
-}
-
-std::wstring Expand(const std::wstring& text)
-{
-    DWORD size = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-    if (size == 0 || size > 32768)
-        return text;
-    std::wstring expanded(size, L'\0');
-    DWORD written = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
-    if (written == 0 || written > size)
-        return text;
-    expanded.resize(written - 1);
-    return expanded;
 }
 
 LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
@@ -317,7 +305,7 @@ void RunPathCommand(HWND main, UINT id, UINT notify)
         if (box)
             ::GetWindowTextW(box, text.data(), length + 1);
         text.resize(static_cast<size_t>(std::max(length, 0)));
-        std::wstring expanded = Expand(text);
+        std::wstring expanded = ExpandEnvironmentText(text);
         std::optional<PathEntryTarget> target = ResolvePathEntry(expanded, EntryAttributes);
         if (OpenPathEntry(expanded, true) != kPathEntryNothing && target)
             SetPathText(target->path, true);

@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "common/EnvironmentText.h"
 #include "common/Format.h"
 #include "common/Language.h"
 #include "common/WinHandles.h"
@@ -12,19 +13,6 @@ namespace zrx {
 namespace {
 
 constexpr size_t kRootPathMax = 1024;
-
-std::wstring Expand(const std::wstring& text)
-{
-    DWORD size = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
-    if (size == 0)
-        return text;
-    std::wstring expanded(size, L'\0');
-    DWORD written = ::ExpandEnvironmentStringsW(text.c_str(), expanded.data(), size);
-    if (written == 0 || written > size)
-        return text;
-    expanded.resize(written - 1);
-    return expanded;
-}
 
 bool IsNumber(const std::wstring& text)
 {
@@ -60,7 +48,7 @@ int ResolveRootIcon(const std::wstring& value, HIMAGELIST mainList)
         return _wtoi(value.c_str());
     if (int picture = IconNamePicture(value); picture >= 0)
         return picture;
-    std::wstring file = Expand(value);
+    std::wstring file = ExpandEnvironmentText(value);
     if (!mainList)
         return kImgFolder;
     if (EndsWithNoCase(file, L".ico")) {
@@ -103,7 +91,7 @@ std::vector<RootIniEntry> ReadRootIni(const std::wstring& file, const RootIconRe
             entry.displayName.resize(kRootNameMax);
         entry.use = IniReadInt(file, section.c_str(), L"use", 0) == 1;
         entry.path = IniReadString(file, section.c_str(), L"path", L"", kRootPathMax);
-        entry.expandedPath = Expand(entry.path);
+        entry.expandedPath = ExpandEnvironmentText(entry.path);
         entry.usable = !entry.expandedPath.empty();
         std::wstring icon = IniReadString(file, section.c_str(), L"icon", L"", MAX_PATH);
         entry.icon = icons ? icons(icon) : kImgFolder;
