@@ -18,19 +18,11 @@
 #include "common/TipWindow.h"
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
+#include "testkit/TestKit.h"
 
 namespace {
 
 HMODULE Self() { return ::GetModuleHandleW(nullptr); }
-
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
 
 // A top-level window costs Wine seconds to take down without a window manager, so the tests share
 // one host and give it fresh children.
@@ -71,10 +63,10 @@ struct ProgressFixture : ::testing::Test {
     }
     int PaintsAfter(UINT message, WPARAM wParam, LPARAM lParam)
     {
-        Pump();
+        zrx::test::PumpPendingMessages();
         g_progressPaints = 0;
         ::SendMessageW(bar, message, wParam, lParam);
-        Pump();
+        zrx::test::PumpPendingMessages();
         return g_progressPaints;
     }
     void CountPaintsFromNowOn()
@@ -147,20 +139,10 @@ TEST_F(ProgressFixture, PercentMessageTakesAFloat)
     EXPECT_EQ(::SendMessageW(bar, PBM_GETPOS, 0, 0), 199);
 }
 
-// Runs the thread's messages for `ms`, waking for each one as it comes.
-void PumpFor(DWORD ms)
-{
-    ULONGLONG end = ::GetTickCount64() + ms;
-    for (ULONGLONG now = ::GetTickCount64(); now < end; now = ::GetTickCount64()) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-        Pump();
-    }
-}
-
 TEST_F(ProgressFixture, AnimationRepaintsUntilItStops)
 {
     CountPaintsFromNowOn();
-    Pump();
+    zrx::test::PumpPendingMessages();
     g_progressPaints = 0;
     ::SendMessageW(bar, zrx::kProgressAnimate, MAKEWPARAM(40, 6), 7);
     zrx::ProgressState* state = zrx::FindProgressState(bar);
@@ -169,14 +151,14 @@ TEST_F(ProgressFixture, AnimationRepaintsUntilItStops)
     EXPECT_EQ(state->animation.step, 6);
     // Its timer repaints the bar every 40 ms while it runs, nothing else asks for a paint.
     for (ULONGLONG end = ::GetTickCount64() + 3000; g_progressPaints < 4 && ::GetTickCount64() < end;)
-        PumpFor(10);
+        zrx::test::PumpFor(10);
     EXPECT_GE(g_progressPaints, 4);
 
     ::SendMessageW(bar, zrx::kProgressAnimate, 0, 0);
     EXPECT_EQ(state->animation.parameter, 0);
-    Pump();
+    zrx::test::PumpPendingMessages();
     g_progressPaints = 0;
-    PumpFor(200);
+    zrx::test::PumpFor(200);
     EXPECT_EQ(g_progressPaints, 0);
 }
 
@@ -392,7 +374,7 @@ TEST_F(EditFixture, PastedTextGoesThroughTheFilter)
             ::SendMessageW(edit, EM_SETSEL, 1, 1);
             ASSERT_TRUE(SetClipboardText(host, c.clip));
             PasteBy(edit, route);
-            Pump();
+            zrx::test::PumpPendingMessages();
             EXPECT_EQ(Type(L""), std::wstring(L"0") + c.pasted);
             // Pasted as a replacement of the selection, so it can be undone.
             EXPECT_EQ(Type(L"\x1A"), L"0");
@@ -687,7 +669,7 @@ TEST_F(ComboFixture, NotificationsReachTheDialogUnderTheId)
     HWND inner = zrx::ComboLookInner(container);
     ::SetFocus(inner);
     ::SendMessageW(inner, WM_KEYDOWN, VK_DOWN, 0);
-    Pump();
+    zrx::test::PumpPendingMessages();
     EXPECT_EQ(::SendMessageW(container, CB_GETCURSEL, 0, 0), 1);
     bool sawChange = false;
     for (auto [id, code] : g_commands)

@@ -3,23 +3,11 @@
 #include "common/Dialog.h"
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
+#include "testkit/TestKit.h"
 
 namespace {
 
 HMODULE Self() { return ::GetModuleHandleW(nullptr); }
-
-void PumpFor(DWORD ms)
-{
-    DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(10);
-    }
-}
 
 struct SeenFont {
     std::wstring face;
@@ -146,7 +134,7 @@ TEST(DialogKitGui, CurrentModelessDialogFollowsActivation)
     ::SetActiveWindow(dialog.get());
     // The activation may arrive through the display server a little later.
     for (int i = 0; i < 100 && zrx::CurrentModelessDialog() != dialog.get(); ++i)
-        PumpFor(20);
+        zrx::test::PumpFor(20);
     EXPECT_EQ(zrx::CurrentModelessDialog(), dialog.get());
     zrx::NoteModelessActivation(dialog.get(), MAKEWPARAM(WA_INACTIVE, 0));
     EXPECT_EQ(zrx::CurrentModelessDialog(), nullptr);
@@ -170,12 +158,12 @@ TEST(DialogKitGui, DelayedShowing)
         ASSERT_TRUE(dialog);
         zrx::ShowDialogDelayed(dialog.get());
         EXPECT_EQ(::IsWindowVisible(dialog.get()) != FALSE, c.shownAtOnce);
-        PumpFor(c.job);
+        zrx::test::PumpFor(c.job);
         EXPECT_EQ(::IsWindowVisible(dialog.get()) != FALSE, c.shownAtEnd);
         EXPECT_EQ(g_shows, c.shownAtEnd ? 1 : 0);
         // A second call on a visible dialog changes nothing.
         zrx::ShowDialogDelayed(dialog.get());
-        PumpFor(c.shownAtEnd ? 200 : 0);
+        zrx::test::PumpFor(c.shownAtEnd ? 200 : 0);
         EXPECT_EQ(g_shows, c.shownAtEnd ? 1 : 0);
     }
     zrx::Ui().dialogOpenDelay = 1000;

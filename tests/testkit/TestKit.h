@@ -2,6 +2,7 @@
 // Helpers shared by the test programs: where the build put things, and scratch folders.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,13 @@ bool RegisterHelper(const wchar_t* name, HelperMain main);
 HANDLE StartHelper(const std::wstring& name, const std::vector<std::wstring>& arguments);
 // In main(): when the command line asks for a helper, runs it and answers true with its exit code.
 bool RunHelperIfAsked(int& exitCode);
+
+// This thread's messages. A WM_QUIT is dropped: it belongs to a window a test destroyed.
+void PumpPendingMessages();
+// Pumps until `done` answers true or the time runs out; waits for messages, not time.
+bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
+// Pumps for `ms`, waking for each message as it comes.
+void PumpFor(DWORD ms);
 
 // The environment variable a driver sets so that the program answers its state query.
 constexpr wchar_t kTestDriverVariable[] = L"ZRX_TEST_DRIVER";

@@ -45,25 +45,6 @@ HWND MakeWindow()
                 : nullptr;
 }
 
-// Serves this thread's messages until `done` holds or the time is up; wakes on every message.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    const ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    for (;;) {
-        MSG msg;
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        if (done())
-            return true;
-        const ULONGLONG now = ::GetTickCount64();
-        if (now >= end)
-            return false;
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 50)), QS_ALLINPUT);
-    }
-}
-
 class LiveWatchTest : public testing::Test {
 protected:
     void SetUp() override
@@ -108,7 +89,7 @@ protected:
         for (int i = 0; i < 20; ++i) {
             std::wstring probe = L"probe" + std::to_wstring(i);
             test::WriteFileBytes(dir / probe, "p");
-            if (PumpUntil([&] { return target->names.count(probe) > 0; }, 250)) {
+            if (test::PumpUntil([&] { return target->names.count(probe) > 0; }, 250)) {
                 ReadFolder();  // probes written before the watch opened are on disk too
                 return true;
             }
@@ -156,21 +137,21 @@ TEST_F(LiveWatchTest, ChangesOnDiskReachTheTargetOnTheUserInterfaceThreadWithinA
     const DWORD ui = ::GetCurrentThreadId();
 
     ASSERT_TRUE(test::WriteFileBytes(dir / L"a.txt", "hello"));
-    EXPECT_TRUE(PumpUntil([&] { return target->names.count(L"a.txt") && target->names[L"a.txt"].size == 5; }, 1000));
+    EXPECT_TRUE(test::PumpUntil([&] { return target->names.count(L"a.txt") && target->names[L"a.txt"].size == 5; }, 1000));
 
     ASSERT_TRUE(::MoveFileW((dir / L"a.txt").c_str(), (dir / L"b.txt").c_str()));
-    EXPECT_TRUE(PumpUntil([&] { return target->names.count(L"b.txt") && !target->names.count(L"a.txt"); }, 1000));
+    EXPECT_TRUE(test::PumpUntil([&] { return target->names.count(L"b.txt") && !target->names.count(L"a.txt"); }, 1000));
     EXPECT_TRUE(Called("Renamed", L"b.txt", L"a.txt")) << CallsText();
 
     ASSERT_TRUE(test::WriteFileBytes(dir / L"b.txt", "hello, world"));
-    EXPECT_TRUE(PumpUntil([&] { return Called("Modified", L"b.txt") && target->names[L"b.txt"].size == 12; }, 1000));
+    EXPECT_TRUE(test::PumpUntil([&] { return Called("Modified", L"b.txt") && target->names[L"b.txt"].size == 12; }, 1000));
 
     ASSERT_TRUE(::DeleteFileW((dir / L"b.txt").c_str()));
-    EXPECT_TRUE(PumpUntil([&] { return !target->names.count(L"b.txt"); }, 1000));
+    EXPECT_TRUE(test::PumpUntil([&] { return !target->names.count(L"b.txt"); }, 1000));
     EXPECT_TRUE(Called("Removed", L"b.txt"));
 
     ASSERT_TRUE(::CreateDirectoryW((dir / L"sub").c_str(), nullptr));
-    EXPECT_TRUE(PumpUntil([&] { return target->names.count(L"sub") && target->names[L"sub"].IsFolder(); }, 1000));
+    EXPECT_TRUE(test::PumpUntil([&] { return target->names.count(L"sub") && target->names[L"sub"].IsFolder(); }, 1000));
 
     for (const auto& call : target->calls)
         EXPECT_EQ(call.thread, ui) << call.method;
@@ -185,7 +166,7 @@ TEST_F(LiveWatchTest, ABurstOfTenThousandChangesLeavesNothingWaitingAndNoLockDia
     for (int i = 0; i < kFiles; ++i) {
         test::WriteFileBytes(dir / (L"burst" + std::to_wstring(i)), "");
         if (i % 500 == 0)
-            PumpUntil([] { return false; }, 0);  // the window keeps up now and then, as a busy one would
+            test::PumpUntil([] { return false; }, 0);  // the window keeps up now and then, as a busy one would
     }
     for (int i = 0; i < kFiles; ++i)
         ::DeleteFileW((dir / (L"burst" + std::to_wstring(i))).c_str());
@@ -204,7 +185,7 @@ TEST_F(LiveWatchTest, ABurstOfTenThousandChangesLeavesNothingWaitingAndNoLockDia
             names.push_back(name);
         return names;
     };
-    EXPECT_TRUE(PumpUntil([&] { return !ChangesWaiting() && listed() == onDisk(); }, 60000))
+    EXPECT_TRUE(test::PumpUntil([&] { return !ChangesWaiting() && listed() == onDisk(); }, 60000))
         << listed().size() << " listed, " << onDisk().size() << " on disk; calls: " << [&] { auto t = CallsText(); return t.size() > 1500 ? t.substr(t.size() - 1500) : t; }();
     EXPECT_TRUE(target->names.count(L"marker"));
     EXPECT_TRUE(diagnostics.empty()) << (diagnostics.empty() ? "" : test::Narrow(diagnostics.front()));
@@ -216,10 +197,10 @@ TEST_F(LiveWatchTest, ChangesWaitWhileTheModelsAreBusyAndFollowWhenTheyAreNot)
     ASSERT_TRUE(WaitWatching());
     target->ready = false;
     ASSERT_TRUE(test::WriteFileBytes(dir / L"late.txt", "x"));
-    EXPECT_FALSE(PumpUntil([&] { return target->names.count(L"late.txt") > 0; }, 500));
+    EXPECT_FALSE(test::PumpUntil([&] { return target->names.count(L"late.txt") > 0; }, 500));
     EXPECT_TRUE(ChangesWaiting());
     target->ready = true;
-    EXPECT_TRUE(PumpUntil([&] { return target->names.count(L"late.txt") > 0; }, 1000));
+    EXPECT_TRUE(test::PumpUntil([&] { return target->names.count(L"late.txt") > 0; }, 1000));
     EXPECT_FALSE(ChangesWaiting());
 }
 
@@ -231,7 +212,7 @@ TEST_F(LiveWatchTest, SwitchingRootsMovesTheWatchAndDropsTheOldRootsChanges)
     second->path = other.path();
     target->ready = false;  // the old root's change waits, handed over, when the switch comes
     ASSERT_TRUE(test::WriteFileBytes(dir / L"old-root.txt", "x"));
-    EXPECT_TRUE(PumpUntil([] { return HandedOverChanges().Size() > 0; }, 1000));
+    EXPECT_TRUE(test::PumpUntil([] { return HandedOverChanges().Size() > 0; }, 1000));
 
     MonitoringLinks().releaseQueue();
     SetMonitoredRoot(second);
@@ -240,7 +221,7 @@ TEST_F(LiveWatchTest, SwitchingRootsMovesTheWatchAndDropsTheOldRootsChanges)
     target->ready = true;
     for (int i = 0; i < 20 && !target->names.count(L"new-root.txt"); ++i) {
         test::WriteFileBytes(other / L"new-root.txt", std::string(i + 1, 'x'));
-        PumpUntil([&] { return target->names.count(L"new-root.txt") > 0; }, 250);
+        test::PumpUntil([&] { return target->names.count(L"new-root.txt") > 0; }, 250);
     }
     EXPECT_TRUE(target->names.count(L"new-root.txt"));
     EXPECT_FALSE(Called("Added", L"old-root.txt"));
@@ -253,7 +234,7 @@ TEST_F(LiveWatchTest, AFolderThatCannotBeWatchedLeavesTheRootUnmonitored)
     RootRecord* missing = &Root(72);
     missing->path = dir / L"does-not-exist\\";
     SetMonitoredRoot(missing);
-    EXPECT_TRUE(PumpUntil([] { return MonitoredRootRecord() == nullptr; }, 2000));
+    EXPECT_TRUE(test::PumpUntil([] { return MonitoredRootRecord() == nullptr; }, 2000));
     missing->path.clear();
 }
 

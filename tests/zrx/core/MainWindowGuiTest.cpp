@@ -27,26 +27,6 @@
 namespace zrx {
 namespace {
 
-void Pump()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;  // the destroyed window's quit: not ours to end on
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-void PumpFor(DWORD ms)
-{
-    ULONGLONG end = ::GetTickCount64() + ms;
-    while (::GetTickCount64() < end) {
-        Pump();
-        ::Sleep(10);
-    }
-}
-
 class MainWindowGuiTest : public testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +52,7 @@ protected:
     {
         if (::IsWindow(window))
             ::DestroyWindow(window);
-        Pump();
+        test::PumpPendingMessages();
         SetFileUpdateBody(nullptr);
         SetMonitorBody(nullptr);
         LoopHooks().fileIdle = {};
@@ -123,7 +103,7 @@ TEST_F(MainWindowGuiTest, StatusBarHasFivePartsWithTheirRightEdges)
     SetStatusAttributes(0x21);
     EXPECT_EQ(StatusPartText(1), L"3  12  ");
     EXPECT_EQ(StatusPartText(3), L"RA");
-    PumpFor(200);
+    test::PumpFor(200);
     test::SaveScreenshot(L"mainwindow-inprocess");
 }
 
@@ -156,7 +136,7 @@ TEST_F(MainWindowGuiTest, ClosingStopsTheThreadsQuicklyBeforeTheSettingsAreWritt
     };
     LoopHooks().fileIdle.step = [] { return false; };
     ASSERT_EQ(StartBackgroundThreads(), 3);
-    PumpFor(300);
+    test::PumpFor(300);
     ASSERT_FALSE(IniWritten());
 
     // Counted from the start of the destroy handler: without a window manager Wine spends about
@@ -190,34 +170,34 @@ TEST_F(MainWindowGuiTest, CloseDuringAPumpingOperationWaitsForItsEnd)
         PumpingOperation listing(&abort);
         ::PostMessageW(window, WM_CLOSE, 0, 0);
         for (int step = 0; step < 20 && !abort; ++step)
-            PumpFor(10);  // the operation keeps pumping between its steps
+            test::PumpFor(10);  // the operation keeps pumping between its steps
         EXPECT_EQ(abort.load(), 1);
         EXPECT_TRUE(::IsWindow(window));
     }
-    PumpFor(50);
+    test::PumpFor(50);
     EXPECT_FALSE(::IsWindow(window));
 }
 
 TEST_F(MainWindowGuiTest, CloseDuringStartupWaitsUntilTheStartFolderIsOpen)
 {
     ::PostMessageW(window, WM_CLOSE, 0, 0);
-    PumpFor(50);
+    test::PumpFor(50);
     EXPECT_TRUE(::IsWindow(window));
     EXPECT_TRUE(MainWindowShowsStartupScreen());
     ShowMainWindowContents(window);
-    PumpFor(50);
+    test::PumpFor(50);
     EXPECT_TRUE(::IsWindow(window)) << "the start folder is still to be opened";
 
     // Selecting the first root and opening the start folder pump messages too.
     bool openedInALivingWindow = false;
     WindowHooks().openStartFolder = [&](HWND main) {
-        PumpFor(50);
+        test::PumpFor(50);
         openedInALivingWindow = main == window && ::IsWindow(main);
     };
     OpenStartFolder(window);
     WindowHooks().openStartFolder = nullptr;
     EXPECT_TRUE(openedInALivingWindow);
-    PumpFor(50);
+    test::PumpFor(50);
     EXPECT_FALSE(::IsWindow(window));
     EXPECT_EQ(StartBackgroundThreads(), 0);
 }
@@ -258,7 +238,7 @@ TEST_F(MainWindowGuiTest, ShutdownDuringALongOperationWritesWithoutDestroying)
         ::GetPrivateProfileStringW(L"WINDOW", L"xsize", L"", value, 32, App().instanceSettings.c_str());
         EXPECT_STREQ(value, L"900");
     }
-    PumpFor(50);
+    test::PumpFor(50);
     EXPECT_TRUE(::IsWindow(window));  // a shutdown is no close request
 }
 
@@ -484,7 +464,7 @@ TEST_F(BarGuiTest, BandNotificationsReachTheirBar)
     // The rebar passes its bands' notifications up to the main window, which hands them on.
     ::InvalidateRect(toolbar, nullptr, TRUE);
     NMHDR header{toolbar, 0, static_cast<UINT>(TBN_DROPDOWN)};
-    PumpFor(100);
+    test::PumpFor(100);
     // The tool bar painted itself: its custom-draw notifications came up through the rebar.
     EXPECT_TRUE(std::find(codes.begin(), codes.end(), static_cast<UINT>(NM_CUSTOMDRAW)) != codes.end());
     codes.clear();
@@ -533,7 +513,7 @@ TEST_F(LooksGuiTest, PaneAreaAndStatusPartsUseTheColourSetAndTheImageLists)
     ::MoveWindow(window, 0, 0, 1260, 600, TRUE);  // wide enough for the attribute part (1000-1100)
     SetStatusAttributes(FILE_ATTRIBUTE_READONLY);
     SetStatusCounts(3, 12);
-    PumpFor(200);
+    test::PumpFor(200);
     HWND container = MainPaneContainer();
     RECT client{};
     ::GetClientRect(container, &client);

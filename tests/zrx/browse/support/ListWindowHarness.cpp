@@ -16,32 +16,6 @@
 
 namespace zrx::test {
 
-void PumpPendingMessages()
-{
-    MSG msg;
-    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        if (msg.message == WM_QUIT)
-            continue;  // the destroyed window's quit: not ours to end on
-        ::TranslateMessage(&msg);
-        ::DispatchMessageW(&msg);
-    }
-}
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs)
-{
-    ULONGLONG end = ::GetTickCount64() + timeoutMs;
-    for (;;) {
-        PumpPendingMessages();
-        if (done())
-            return true;
-        ULONGLONG now = ::GetTickCount64();
-        if (now >= end)
-            return false;
-        ::MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(std::min<ULONGLONG>(end - now, 50)), QS_ALLINPUT,
-                                      MWMO_INPUTAVAILABLE);
-    }
-}
-
 ListWindowHarness::ListWindowHarness(const std::wstring& folder)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_LISTVIEW_CLASSES};

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "testkit/TestKit.h"
+
 namespace zrx::test {
 
 class ListWindowHarness {
@@ -36,8 +38,5 @@ private:
     HWND m_window = nullptr;
 };
 
-// Pumps messages until `done` answers true or the time runs out; waits for messages, not time.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs);
-void PumpPendingMessages();
 
 } // namespace zrx::test
