@@ -154,13 +154,7 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam)
 
 bool RegisterBoxClass()
 {
-    WNDCLASSEXW wc{};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = BoxProc;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    return RegisterKitClass(wc);
+    return RegisterKitPanelClass(kClassName, BoxProc, CS_HREDRAW | CS_VREDRAW);
 }
 
 void Measure(BoxState& state)

@@ -46,6 +46,17 @@ bool RegisterKitClass(WNDCLASSEXW& windowClass)
     return true;
 }
 
+bool RegisterKitPanelClass(const wchar_t* className, WNDPROC procedure, UINT style)
+{
+    WNDCLASSEXW wc{sizeof wc};
+    wc.style = style;
+    wc.lpfnWndProc = procedure;
+    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = className;
+    return RegisterKitClass(wc);
+}
+
 void UnregisterKitClasses()
 {
     for (const std::wstring& name : RegisteredClasses())

@@ -25,6 +25,8 @@ HFONT UiNormalFont();
 HINSTANCE KitModule();
 // Registers a window class of the kit once; later calls only report success.
 bool RegisterKitClass(WNDCLASSEXW& windowClass);
+// The usual class of a bar or panel: arrow pointer, button-face background.
+bool RegisterKitPanelClass(const wchar_t* className, WNDPROC procedure, UINT style = 0);
 // A DLL calls this when it is unloaded: the system keeps a DLL's classes registered otherwise.
 void UnregisterKitClasses();
 

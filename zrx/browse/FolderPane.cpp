@@ -570,21 +570,15 @@ void FillCommandContext(CommandContext& context)
 FolderPaneCalls& FolderPaneHooks() { return g_calls; }
 void SetFolderDragOver(bool over) { g_dragOver = over; }
 
-bool RegisterFolderPaneClass(HINSTANCE instance)
+bool RegisterFolderPaneClass()
 {
-    WNDCLASSEXW wc{sizeof wc};
-    wc.lpfnWndProc = PaneProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClass;
-    return RegisterKitClass(wc);
+    return RegisterKitPanelClass(kClass, PaneProc);
 }
 
 HWND CreateFolderPane(HWND container)
 {
     HINSTANCE instance = App().instance ? App().instance : ::GetModuleHandleW(nullptr);
-    RegisterFolderPaneClass(instance);
+    RegisterFolderPaneClass();
     HWND pane = ::CreateWindowExW(WS_EX_ACCEPTFILES, kClass, L"", WS_CHILD | WS_VISIBLE | WS_THICKFRAME | WS_CLIPCHILDREN,
                                   0, 0, 0, 0, container, nullptr, instance, nullptr);
     if (!pane)

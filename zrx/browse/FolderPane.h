@@ -33,7 +33,7 @@ FolderPaneCalls& FolderPaneHooks();
 // The drop target tells while a drag is over the tree: the loop then opens and scrolls folders.
 void SetFolderDragOver(bool over);
 
-bool RegisterFolderPaneClass(HINSTANCE instance);
+bool RegisterFolderPaneClass();
 // Makes the pane and its tree inside `container` and announces them as the folder pane.
 HWND CreateFolderPane(HWND container);
 HWND FolderPaneWindow();

@@ -66,13 +66,7 @@ int GaugeLightImage(unsigned bits) { return static_cast<int>(bits & 0x7); }
 HWND CreateGaugeBar(HWND parent)
 {
     HINSTANCE instance = App().instance ? App().instance : ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{sizeof wc};
-    wc.lpfnWndProc = GaugeProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClass;
-    RegisterKitClass(wc);
+    RegisterKitPanelClass(kClass, GaugeProc);
     HWND window = ::CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 200, 24, parent,
                                     reinterpret_cast<HMENU>(static_cast<INT_PTR>(804)), instance, nullptr);
     if (!window)

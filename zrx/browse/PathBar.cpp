@@ -158,13 +158,7 @@ LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
 HWND CreatePathBar(HWND parent)
 {
     HINSTANCE instance = App().instance ? App().instance : ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{sizeof wc};
-    wc.lpfnWndProc = BarProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClass;
-    RegisterKitClass(wc);
+    RegisterKitPanelClass(kClass, BarProc);
     g_bar = ::CreateWindowExW(0, kClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, kBoxWidth + 80, 24, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(803)), instance, nullptr);
     if (!g_bar)

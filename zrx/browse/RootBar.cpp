@@ -288,13 +288,7 @@ LRESULT CALLBACK BarProc(HWND bar, UINT message, WPARAM wParam, LPARAM lParam)
 HWND CreateRootBar(HWND rebar, int bar)
 {
     HINSTANCE instance = App().instance ? App().instance : ::GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc{sizeof wc};
-    wc.lpfnWndProc = BarProc;
-    wc.hInstance = instance;
-    wc.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kBarClass;
-    RegisterKitClass(wc);
+    RegisterKitPanelClass(kBarClass, BarProc);
     HWND window = ::CreateWindowExW(0, kBarClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 8, g_height, rebar,
                                     nullptr, instance, nullptr);
     RootBarState& state = RootBarOf(bar);
