@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "common/LongPath.h"
 #include "zrx/browse/BrowseLinks.h"
@@ -86,6 +87,16 @@ private:
     int m_view;
 };
 
+// Lets the window breathe. What runs meanwhile is not part of the rebuild that holds the hand-off
+// back: a root chosen then (a click on its button) must hand its folder to the list and the path
+// box, so the hold is lifted for the pump and put back after it.
+void PumpMessagesHandingOff()
+{
+    int held = std::exchange(g_quiet, 0);
+    PumpMessages();
+    g_quiet = held;
+}
+
 // Long walks let the window breathe now and then, never once per entry.
 class Pump {
 public:
@@ -96,7 +107,7 @@ public:
         if (now - m_last < kPumpEveryMs)
             return;
         m_last = now;
-        PumpMessages();
+        PumpMessagesHandingOff();
     }
 
 private:
@@ -323,9 +334,10 @@ void ClearTree(int view, RootRecord& root)
     QuietScope quiet;
     if (HWND tree = g_views[view].tree)
         ::SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    PumpMessages();
+    // Forgotten before the pump: a setup that runs in it may give this root new items.
     if (root.rootNode)
         ForgetTreeItems(*root.rootNode, view);
+    PumpMessagesHandingOff();
 }
 
 // The selection hand-off: the folder becomes the current one and goes to the file list.

@@ -2,6 +2,7 @@
 
 #include "common/LongPath.h"
 #include "testkit/TestKit.h"
+#include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/FolderPane.h"
 #include "zrx/browse/ListRequest.h"
 #include "zrx/core/App.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,14 +62,22 @@ HTREEITEM ChildItem(HWND tree, HTREEITEM parent, const std::wstring& text)
     return nullptr;
 }
 
-// The main window of the test: it keeps the list requests it receives.
+// The main window of the test: it keeps the list requests it receives, and runs g_posted on
+// kRunPosted (what a click that arrives while the tree is busy does).
 std::vector<std::wstring> g_requests;
+constexpr UINT kRunPosted = WM_APP + 1;
+std::function<void()> g_posted;
 
 LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_ZRX_LIST_FOLDER) {
         if (auto path = TakeListRequestPath(wParam))
             g_requests.push_back(*path);
+        return 0;
+    }
+    if (message == kRunPosted) {
+        if (g_posted)
+            g_posted();
         return 0;
     }
     return ::DefWindowProcW(window, message, wParam, lParam);
@@ -96,6 +106,7 @@ protected:
         wc.lpszClassName = L"FolderTreeTestMain";
         ::RegisterClassW(&wc);
         g_requests.clear();
+        g_posted = nullptr;
         m_main = ::CreateWindowExW(0, wc.lpszClassName, L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 500, 600,
                                    nullptr, nullptr, wc.hInstance, nullptr);
         App().mainWindow = m_main;
@@ -118,14 +129,19 @@ protected:
 
     void TearDown() override
     {
+        g_posted = nullptr;
         if (m_main)
             ::DestroyWindow(m_main);
         SetCurrentRootIndex(-1);
-        if (m_root) {
-            m_root->rootNode.reset();
-            m_root->caretNode = nullptr;
-            m_root->idle[0] = {};
+        for (RootRecord* root : {m_root, m_other}) {
+            if (!root)
+                continue;
+            root->rootNode.reset();
+            root->caretNode = nullptr;
+            root->idle[0] = {};
         }
+        if (m_other)
+            m_other->path.clear();
         App().mainWindow = nullptr;
         Settings() = m_saved;
         SetLister(nullptr);
@@ -139,6 +155,7 @@ protected:
     HWND m_pane = nullptr;
     HWND m_tree = nullptr;
     RootRecord* m_root = nullptr;
+    RootRecord* m_other = nullptr;
 };
 
 TEST_F(FolderTreeGuiTest, SetupShowsTheRootAndItsFoldersInOrder)
@@ -253,6 +270,36 @@ TEST_F(FolderTreeGuiTest, SelectingAFolderHandsItToTheFileList)
     // The parent command goes one up.
     ASSERT_TRUE(GoToParentFolder());
     EXPECT_EQ(TakeListRequests(m_main), (std::vector<std::wstring>{m_dir / L"alpha\\a2\\"}));
+}
+
+TEST_F(FolderTreeGuiTest, ARootChosenWhileAnotherIsBeingSetUpStillHandsItsFolderOn)
+{
+    // The setup of one root lets the window breathe; a click on another root's button that comes
+    // in then sets up that root and opens its folder, which must reach the file list and the
+    // path box although the first setup was clearing the tree at that moment.
+    m_other = &Root(kFirstLibraryRoot + 4);
+    m_other->path = m_dir / L"alpha\\";
+    m_other->displayText = L"Other (root)";
+    m_other->rootNode = std::make_unique<FolderNode>();
+    m_other->currentPath = m_dir / L"alpha\\a2\\";
+    g_posted = [this] {
+        SetCurrentRootIndex(m_other->index);
+        SetupFolderTree(kMainTreeView, *m_other);
+        OpenNearestFolder(m_other->currentPath);
+    };
+    std::vector<std::wstring> shown;
+    BarLinks saved = BarsLinks();
+    BarsLinks().setPathText = [&shown](const std::wstring& path, bool) {
+        shown.push_back(path);
+        return 0;
+    };
+    ::PostMessageW(m_main, kRunPosted, 0, 0);
+    EXPECT_FALSE(SetupFolderTree(kMainTreeView, *m_root));  // overtaken by the other root
+    BarsLinks() = saved;
+    EXPECT_EQ(ItemText(m_tree, RootItem()), L"Other (root)");
+    EXPECT_EQ(FolderCaretPath(kMainTreeView), m_dir / L"alpha\\a2\\");
+    EXPECT_EQ(TakeListRequests(m_main), (std::vector<std::wstring>{m_dir / L"alpha\\a2\\"}));
+    EXPECT_EQ(shown, (std::vector<std::wstring>{m_dir / L"alpha\\a2\\"}));
 }
 
 TEST_F(FolderTreeGuiTest, AVanishedFolderGivesWayToItsNearestExistingAncestor)
