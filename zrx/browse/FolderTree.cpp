@@ -38,6 +38,7 @@ uint64_t g_generation = 0;
 int g_quiet = 0;        // the selection hand-off is held back (the tree is being rebuilt)
 int g_driving = 0;      // an expansion of ours runs: the tree's own notifications of it are passed over
 int g_synchronous = 0;  // the hand-off lists at once instead of posting
+int g_running = 0;      // listings, set-ups and reconciles running (they pump messages)
 HWND g_settleTarget = nullptr;
 
 // The redraw lock and busy pointer of an expansion that started.
@@ -73,6 +74,14 @@ public:
 
 private:
     int m_view;
+};
+
+class RunningScope {
+public:
+    RunningScope() { ++g_running; }
+    RunningScope(const RunningScope&) = delete;
+    RunningScope& operator=(const RunningScope&) = delete;
+    ~RunningScope() { --g_running; }
 };
 
 class RedrawScope {
@@ -336,6 +345,7 @@ void HandOff(FolderNode& node)
         return;
     std::wstring path = FolderNodePath(root->path, &node);
     root->currentPath = path;
+    CallLink(MonitoringLinks().setCurrentFolder, path);
     if (g_synchronous > 0 && ListLinks().listNow)
         ListLinks().listNow(path, node.attributes);
     else
@@ -389,11 +399,8 @@ void RefreshChildren(int view, FolderNode& node, const std::wstring& path)
         auto it = records.find(child.name);
         if (it == records.end())
             continue;
-        bool locked = (child.attributes & ATTR_LOCKED) != 0;
-        bool shared = AppSharedFolders().IsShared(childPath);
-        DWORD attributes = (it->second.attributes & kFileAttributeBits) | (child.attributes & ~kFileAttributeBits);
-        if (RefreshFolderNode(child, attributes, locked ? kImageLockedFolder : shared ? kImageSharedFolder : kImageFolder,
-                              MakeTimeRecord(it->second.lastWrite)))
+        if (RefreshFolderNodeFromDisk(child, it->second.attributes, it->second.lastWrite,
+                                      (child.attributes & ATTR_LOCKED) != 0, AppSharedFolders().IsShared(childPath)))
             sink.RefreshItem(child);
     }
     GaugeStep(kGaugeReset);
@@ -499,7 +506,7 @@ int CALLBACK SortCallback(LPARAM a, LPARAM b, LPARAM context)
     return c != 0 ? c : ctx->second[a] - ctx->second[b];
 }
 
-void SortLevel(HWND tree, HTREEITEM parent, const FolderOrder& order)
+void SortLevel(HWND tree, HTREEITEM parent, const FolderOrder& order, bool recurse = true)
 {
     std::pair<FolderOrder, std::unordered_map<LPARAM, int>> context{order, {}};
     int position = 0;
@@ -513,7 +520,7 @@ void SortLevel(HWND tree, HTREEITEM parent, const FolderOrder& order)
         ::SendMessageW(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
     }
     for (HTREEITEM child : children)
-        if (TreeView_GetChild(tree, child))
+        if (recurse && TreeView_GetChild(tree, child))
             SortLevel(tree, child, order);
 }
 
@@ -585,6 +592,7 @@ bool FolderListUp(int view, FolderNode& node, const std::wstring& path, int dept
     if (!ValidView(view))
         return false;
     LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"FOLDER_ListUp");
+    RunningScope running;
     PumpingOperation pumping([] { CancelFolderListing(); });
     const uint64_t generation = StartListing();
     if (node.attributes & ATTR_LOCKED) {
@@ -624,6 +632,7 @@ bool SetupFolderTree(int view, RootRecord& root)
     if (!ValidView(view) || !root.rootNode)
         return false;
     LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"FORDER_SetupTree");
+    RunningScope running;
     PumpingOperation pumping([] { CancelFolderListing(); });
     const uint64_t generation = StartListing();
     RedrawScope redraw(view);
@@ -649,6 +658,70 @@ bool SetupFolderTree(int view, RootRecord& root)
     }
     GaugeStep(kGaugeReset);
     return ok;
+}
+
+bool ReconcileFolderTree()
+{
+    RootRecord* root = CurrentRoot();
+    if (!root || !root->rootNode || !g_views[kMainTreeView].tree)
+        return false;
+    const std::wstring caret = FolderCaretPath(kMainTreeView);
+    bool ok = false;
+    {
+        LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"ReconcileFolderTree");
+        RunningScope running;
+        PumpingOperation pumping([] { CancelFolderListing(); });
+        const uint64_t generation = StartListing();
+        RedrawScope redraw(kMainTreeView);
+        Pump pump;
+        TreeSink sink(kMainTreeView);
+        ok = ReconcileFolderNode(*root->rootNode, root->path, ReconcileOptions{}, &sink,
+                                 PassHooks(generation, 0, pump, false)) &&
+             !Cancelled(generation, 0);
+    }
+    // The folder on view may have gone with its node: its nearest existing ancestor takes over.
+    if (ok && !caret.empty() && FolderCaretPath(kMainTreeView) != caret)
+        OpenNearestFolder(caret);
+    return ok;
+}
+
+bool FolderTreeBusy() { return g_running > 0; }
+
+std::unique_ptr<FolderTreeSink> MakeFolderTreeSink(int view)
+{
+    return std::make_unique<TreeSink>(ValidView(view) ? view : kMainTreeView);
+}
+
+void InsertKnownFolderItems(FolderNode& node)
+{
+    if (!node.treeItem[kMainTreeView] || (node.attributes & ATTR_LOCKED))
+        return;
+    Pump pump;
+    TreeSink sink(kMainTreeView);
+    InsertKnownItems(kMainTreeView, node, sink, g_generation, 0, pump, false);
+}
+
+void RenameFolderTreeNode(FolderNode& node, const std::wstring& name)
+{
+    const bool onView = IsSameOrBelow(FolderCaretNode(kMainTreeView), &node);
+    node.name = name;
+    for (int v = 0; v < kFolderViews; ++v) {
+        if (!g_views[v].tree || !node.treeItem[v])
+            continue;
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = node.treeItem[v];
+        tv.pszText = node.name.data();
+        ::SendMessageW(g_views[v].tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    }
+    HWND tree = g_views[kMainTreeView].tree;
+    if (tree && node.parent && node.parent->treeItem[kMainTreeView]) {
+        RedrawScope redraw(kMainTreeView);
+        SortLevel(tree, node.parent->treeItem[kMainTreeView], CurrentOrder(), false);
+    }
+    // The folder on view has a new path: the list and the bars take it.
+    if (FolderNode* caret = FolderCaretNode(kMainTreeView); onView && caret && !g_quiet)
+        HandOff(*caret);
 }
 
 void RebuildFolderTree()

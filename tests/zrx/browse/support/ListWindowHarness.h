@@ -12,8 +12,9 @@ namespace zrx::test {
 
 class ListWindowHarness {
 public:
-    // `folder` holds the settings files; the window is shown.
-    explicit ListWindowHarness(const std::wstring& folder);
+    // `folder` holds the settings files; the window is shown. With `withTree` the folder pane
+    // is made too (its tree is view 0's).
+    explicit ListWindowHarness(const std::wstring& folder, bool withTree = false);
     ListWindowHarness(const ListWindowHarness&) = delete;
     ListWindowHarness& operator=(const ListWindowHarness&) = delete;
     ~ListWindowHarness();
@@ -34,6 +35,7 @@ public:
 
 private:
     HWND m_window = nullptr;
+    bool m_withTree = false;
 };
 
 // Pumps messages until `done` answers true or the time runs out; waits for messages, not time.
