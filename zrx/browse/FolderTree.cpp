@@ -57,31 +57,16 @@ FolderOrder CurrentOrder()
     return TreeOrder(s.sortmode, s.foldernosort != 0, s.intelisort != 0);
 }
 
-class QuietScope {
+// Counts a scope in a counter, so that nested users are safe.
+class CountScope {
 public:
-    QuietScope() { ++g_quiet; }
-    QuietScope(const QuietScope&) = delete;
-    QuietScope& operator=(const QuietScope&) = delete;
-    ~QuietScope() { --g_quiet; }
-};
-
-class SetupScope {
-public:
-    explicit SetupScope(int view) : m_view(view) { ++g_views[view].setup; }
-    SetupScope(const SetupScope&) = delete;
-    SetupScope& operator=(const SetupScope&) = delete;
-    ~SetupScope() { --g_views[m_view].setup; }
+    explicit CountScope(int& counter) : m_counter(counter) { ++m_counter; }
+    CountScope(const CountScope&) = delete;
+    CountScope& operator=(const CountScope&) = delete;
+    ~CountScope() { --m_counter; }
 
 private:
-    int m_view;
-};
-
-class RunningScope {
-public:
-    RunningScope() { ++g_running; }
-    RunningScope(const RunningScope&) = delete;
-    RunningScope& operator=(const RunningScope&) = delete;
-    ~RunningScope() { --g_running; }
+    int& m_counter;
 };
 
 class RedrawScope {
@@ -212,7 +197,7 @@ public:
 
     void DeleteItem(FolderNode& node) override
     {
-        QuietScope quiet;
+        CountScope quiet(g_quiet);
         for (int v = 0; v < kFolderViews; ++v) {
             if (g_views[v].tree && node.treeItem[v])
                 ::SendMessageW(g_views[v].tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(node.treeItem[v]));
@@ -289,7 +274,7 @@ void ExpandItem(HWND tree, HTREEITEM item)
 void RestoreExpanded(int view, FolderNode& root)
 {
     HWND tree = g_views[view].tree;
-    SetupScope setup(view);
+    CountScope setup(g_views[view].setup);
     std::vector<FolderNode*> stack{&root};
     while (!stack.empty()) {
         FolderNode* node = stack.back();
@@ -329,7 +314,7 @@ HTREEITEM InsertRootItem(int view, RootRecord& root)
 
 void ClearTree(int view, RootRecord& root)
 {
-    QuietScope quiet;
+    CountScope quiet(g_quiet);
     if (HWND tree = g_views[view].tree)
         ::SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     PumpMessages();
@@ -592,7 +577,7 @@ bool FolderListUp(int view, FolderNode& node, const std::wstring& path, int dept
     if (!ValidView(view))
         return false;
     LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"FOLDER_ListUp");
-    RunningScope running;
+    CountScope running(g_running);
     PumpingOperation pumping([] { CancelFolderListing(); });
     const uint64_t generation = StartListing();
     if (node.attributes & ATTR_LOCKED) {
@@ -614,7 +599,7 @@ bool FolderListUp(int view, FolderNode& node, const std::wstring& path, int dept
         ok = InsertKnownItems(view, node, sink, generation, BUSY_TREE_INSERTION, pump, progress);
         if (ok && node.expanded[view] && node.treeItem[view] && g_views[view].tree) {
             ExpandFolderAncestors(node, view);
-            SetupScope setup(view);
+            CountScope setup(g_views[view].setup);
             ExpandItem(g_views[view].tree, node.treeItem[view]);
         }
     } else {
@@ -632,7 +617,7 @@ bool SetupFolderTree(int view, RootRecord& root)
     if (!ValidView(view) || !root.rootNode)
         return false;
     LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"FORDER_SetupTree");
-    RunningScope running;
+    CountScope running(g_running);
     PumpingOperation pumping([] { CancelFolderListing(); });
     const uint64_t generation = StartListing();
     RedrawScope redraw(view);
@@ -669,7 +654,7 @@ bool ReconcileFolderTree()
     bool ok = false;
     {
         LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"ReconcileFolderTree");
-        RunningScope running;
+        CountScope running(g_running);
         PumpingOperation pumping([] { CancelFolderListing(); });
         const uint64_t generation = StartListing();
         RedrawScope redraw(kMainTreeView);
@@ -745,7 +730,7 @@ void RebuildFolderTree()
         return;
     if (target == caret) {
         // The same folder stays current: the list follows the filter on its own.
-        QuietScope quiet;
+        CountScope quiet(g_quiet);
         SelectFolderNode(*target, kMainTreeView);
     } else {
         SelectFolderNode(*target, kMainTreeView);
@@ -826,7 +811,7 @@ void ExpandFolderAncestors(FolderNode& node, int view)
     std::vector<FolderNode*> chain;
     for (FolderNode* n = node.parent; n; n = n->parent)
         chain.push_back(n);
-    SetupScope setup(view);
+    CountScope setup(g_views[view].setup);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if ((*it)->treeItem[view]) {
             ExpandItem(tree, (*it)->treeItem[view]);
