@@ -191,4 +191,26 @@ std::vector<RemoteBand> RemoteBands(HANDLE process, HWND rebar)
     return bands;
 }
 
+std::vector<std::wstring> RemoteListItems(HANDLE process, HWND list)
+{
+    std::vector<std::wstring> items;
+    constexpr int kTextChars = 520;
+    RemoteBlock block(process, sizeof(LVITEMW) + kTextChars * sizeof(wchar_t));
+    int count = static_cast<int>(::SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    for (int i = 0; i < count && block.Address(); ++i) {
+        LVITEMW item{};
+        item.iItem = i;
+        item.pszText = reinterpret_cast<wchar_t*>(static_cast<char*>(block.Address()) + sizeof(LVITEMW));
+        item.cchTextMax = kTextChars;
+        std::vector<wchar_t> text(kTextChars, 0);
+        if (!block.Write(0, &item, sizeof item) || !block.Write(sizeof(LVITEMW), text.data(), sizeof(wchar_t)))
+            break;
+        ::SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(block.Address()));
+        block.Read(sizeof(LVITEMW), text.data(), kTextChars * sizeof(wchar_t));
+        text.back() = 0;
+        items.push_back(text.data());
+    }
+    return items;
+}
+
 } // namespace zrx::e2e

@@ -56,4 +56,7 @@ struct RemoteBand {
 };
 std::vector<RemoteBand> RemoteBands(HANDLE process, HWND rebar);
 
+// The item texts of a list view, in display order (an owner-data list answers through its owner).
+std::vector<std::wstring> RemoteListItems(HANDLE process, HWND list);
+
 } // namespace zrx::e2e

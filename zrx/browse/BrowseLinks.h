@@ -42,6 +42,17 @@ struct FileListLinks {
     std::function<int(const FindRecord& record)> insertEntry;
     std::function<bool(const std::wstring& fullName)> removeEntry;
     std::function<bool(const FindRecord& record)> updateEntry;
+    // The entry `oldName` takes the record's name and facts and moves to its sorted place, the
+    // cursor and mark staying on it; false when `oldName` is not listed or the new name is.
+    std::function<bool(const std::wstring& oldName, const FindRecord& record)> renameEntry;
+    // The folder listed (with trailing "\"), empty before the first listing.
+    std::function<std::wstring()> folder;
+    // Icon, overlay and cut mark fetched again for one entry (false when no such entry) or, by
+    // the background pass, for all; repainted when changed.
+    std::function<bool(const std::wstring& fullName)> refreshEntry;
+    std::function<void()> refreshAll;
+    // The folder and file counts of the status line, from the list's scan.
+    std::function<void()> refreshCounts;
 };
 
 // Provided by the path, mode and gauge bars and the roots.

@@ -4,6 +4,7 @@
 #include "zrx/browse/ChangeMonitoring.h"
 #include "zrx/browse/FilePane.h"
 #include "zrx/browse/FolderPane.h"
+#include "zrx/browse/ModelChangeTarget.h"
 #include "zrx/browse/ModeBar.h"
 #include "zrx/browse/Roots.h"
 #include "zrx/core/MainWindowHooks.h"
@@ -19,6 +20,7 @@ void RegisterBrowsing()
     RegisterFileList();
     RegisterBarsAndRoots();
     RegisterChangeMonitoring();
+    RegisterModelTargets();
     WindowHooks().openStartFolder = [](HWND) {
         ShowSortMode(Settings().sortmode);
         SelectStartRoot();

@@ -4,6 +4,7 @@
 #include "zrx/browse/ChangeMonitor.h"
 #include "zrx/browse/ChangeQueue.h"
 #include "zrx/browse/ChangeUpdater.h"
+#include "zrx/browse/FolderModel.h"
 #include "zrx/browse/OverlayQueue.h"
 #include "zrx/browse/ReferenceFolders.h"
 #include "zrx/core/BackgroundThreads.h"
@@ -41,6 +42,11 @@ void RegisterChangeMonitoring()
     links.setCurrentFolder = SetMonitoredCurrentFolder;
 
     WindowHooks().stopMonitoring = StopMonitoring;
+
+    // A node leaving the model takes its pending overlay refreshes with it (the hook list keeps
+    // its subscribers for the life of the process: subscribe once).
+    static const int erase = FolderNodeRemoved().Add(UPDATE_EraseOverlayFolderList);
+    (void)erase;
 }
 
 } // namespace zrx

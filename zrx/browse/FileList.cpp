@@ -176,15 +176,40 @@ InsertResult FileList::Insert(const FindRecord& record, uint32_t viewtype, uint3
     }
     m_entries.push_back(std::move(owned));
     m_pointers.push_back(entry);
-    if (!EntryShown(entry->attributes, viewtype))
-        return {entry, -1};
-    if (!m_order || m_order->Natural() != natural)
-        m_order = std::make_unique<NameOrder>(natural);
-    m_order->Prepare(m_pointers);
-    size_t at = SortedInsertPosition(m_shown, *entry, mode, *m_order);
-    m_shown.insert(m_shown.begin() + static_cast<std::ptrdiff_t>(at), entry);
-    Renumber(at);
+    entry->viewIndex = -1;
+    Place(*entry, viewtype, mode, natural);
     return {entry, entry->viewIndex};
+}
+
+void FileList::Place(FileEntry& entry, uint32_t viewtype, uint32_t mode, bool natural)
+{
+    const bool show = EntryShown(entry.attributes, viewtype);
+    size_t from = m_shown.size();
+    if (entry.viewIndex >= 0 && static_cast<size_t>(entry.viewIndex) < m_shown.size() &&
+        m_shown[static_cast<size_t>(entry.viewIndex)] == &entry) {
+        // Without a sort key the place is the array's: it does not move.
+        if (show && SortKey(mode) == SORT_NONE)
+            return;
+        from = static_cast<size_t>(entry.viewIndex);
+        m_shown.erase(m_shown.begin() + static_cast<std::ptrdiff_t>(from));
+    }
+    entry.viewIndex = -1;
+    size_t at = m_shown.size();
+    if (show) {
+        if (SortKey(mode) == SORT_NONE) {
+            at = static_cast<size_t>(std::lower_bound(m_shown.begin(), m_shown.end(), &entry,
+                                                      [](const FileEntry* a, const FileEntry* b) {
+                                                          return a->arrayIndex < b->arrayIndex;
+                                                      }) - m_shown.begin());
+        } else {
+            if (!m_order || m_order->Natural() != natural)
+                m_order = std::make_unique<NameOrder>(natural);
+            m_order->Prepare(m_pointers);
+            at = SortedInsertPosition(m_shown, entry, mode, *m_order);
+        }
+        m_shown.insert(m_shown.begin() + static_cast<std::ptrdiff_t>(at), &entry);
+    }
+    Renumber(std::min(from, at));
 }
 
 void FileList::Remove(FileEntry* entry)

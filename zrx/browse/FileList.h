@@ -78,9 +78,12 @@ public:
     InsertResult Insert(const FindRecord& record, uint32_t viewtype, uint32_t mode, bool natural);
     // Removes the entry (array and shown order renumbered).
     void Remove(FileEntry* entry);
-    // Refreshes an entry from a raw record of the same name: attributes, size, time, widths; the
-    // icon pass visits it again. Its place in the order is kept.
+    // Refreshes an entry from a raw record (of the same name, or its new name): attributes, size,
+    // time, widths; the icon pass visits it again. Its place in the order is kept (see Place).
     void Update(FileEntry& entry, const FindRecord& record);
+    // Puts an entry where it belongs now: shown or filtered out, at its sorted place (keeping its
+    // place without a sort key). Marks stay.
+    void Place(FileEntry& entry, uint32_t viewtype, uint32_t mode, bool natural);
 
     // The name's width, measured when first needed (painting, tips): the layout does not depend
     // on it, so a listing of 100,000 entries measures only what is shown.

@@ -580,11 +580,13 @@ bool RemoveFromDisk(const std::wstring& fullName)
     return true;
 }
 
-bool UpdateFromDisk(const FindRecord& record)
+// An entry found again on disk, under its name or a new one: refreshed and moved to where it
+// belongs now (shown or filtered out, sorted), the cursor and mark staying on it.
+bool ReplaceFromDisk(const std::wstring& name, const FindRecord& record)
 {
     if (g.listing)
         return false;
-    int index = g.model.Find(record.name);
+    int index = g.model.Find(name);
     FileEntry* entry = g.model.At(static_cast<size_t>(std::max(index, 0)));
     if (index < 0 || !entry)
         return false;
@@ -592,16 +594,44 @@ bool UpdateFromDisk(const FindRecord& record)
     if (entry->IsLocked())
         held.attributes |= ATTR_LOCKED;
     {
+        KeepCursor keep;
+        ClearCursor();
         LockScope idle(MutexSlot(LOCK_FILE_IDLE), L"FILE_UpdateEntry");
         g.model.Update(*entry, held);
-        ScanUpdate(g.scan, held);
+        g.model.Place(*entry, ViewType(), Settings().sortmode, Natural());
+        ScanUpdate(g.scan, held, &name);
     }
+    ShowCountChange();
+    if (g.list)
+        ::InvalidateRect(g.list, nullptr, FALSE);  // items may have moved
     RefreshNow(*entry);
-    RedrawItem(entry->viewIndex);
     Relayout(ScalerValue());
     if (entry == CursorEntry())
         ShowEntryInBars(entry);
     return true;
+}
+
+bool RefreshEntryNow(const std::wstring& fullName)
+{
+    int index = g.listing ? -1 : g.model.Find(fullName);
+    if (index < 0)
+        return false;
+    RefreshNow(*g.model.At(static_cast<size_t>(index)));
+    return true;
+}
+
+// Every entry is looked at again by the background pass, not here: overlay handlers are slow and
+// the folder may hold many thousands of entries.
+void RefreshAllInBackground()
+{
+    if (g.listing || g.model.Count() == 0)
+        return;
+    {
+        LockScope idle(MutexSlot(LOCK_FILE_IDLE), L"FILE_SetIdle");
+        for (FileEntry* entry : g.model.Entries())
+            entry->attributes &= ~ATTR_CHECKED;
+    }
+    g.idle.Set(g.model, g.folder);
 }
 
 // Runs a request, and the ones that arrive while it pumps, one after the other. Nothing enters a
@@ -1576,7 +1606,14 @@ void RegisterFileList()
     links.window = [] { return g.list; };
     links.insertEntry = InsertFromDisk;
     links.removeEntry = RemoveFromDisk;
-    links.updateEntry = UpdateFromDisk;
+    links.updateEntry = [](const FindRecord& record) { return ReplaceFromDisk(record.name, record); };
+    links.renameEntry = [](const std::wstring& oldName, const FindRecord& record) {
+        return g.model.Find(record.name) < 0 && ReplaceFromDisk(oldName, record);
+    };
+    links.folder = [] { return g.folder; };
+    links.refreshEntry = RefreshEntryNow;
+    links.refreshAll = RefreshAllInBackground;
+    links.refreshCounts = ShowCounts;
 }
 
 } // namespace zrx

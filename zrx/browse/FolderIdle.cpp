@@ -69,14 +69,6 @@ void RefreshItems(FolderNode& node)
     }
 }
 
-class ItemRefresher : public FolderTreeSink {
-public:
-    bool Visible(const FolderNode&) const override { return true; }
-    void InsertChildItems(FolderNode&) override {}
-    void RefreshItem(FolderNode& node) override { RefreshItems(node); }
-    void DeleteItem(FolderNode&) override {}
-};
-
 } // namespace
 
 FolderIdleServices& IdleServices()
@@ -267,7 +259,6 @@ void RefreshVisibleFolderNodes()
     LockScope lock(IdleLock(kMainTreeView), L"_DRIVER_CheckVisibleOptionIcon");
     RECT client{};
     ::GetClientRect(tree, &client);
-    ItemRefresher sink;
     for (HTREEITEM item = TreeView_GetFirstVisible(tree); item; item = TreeView_GetNextVisible(tree, item)) {
         RECT rect{};
         if (!FolderItemRect(tree, item, false, rect) || rect.top >= client.bottom)
@@ -278,13 +269,18 @@ void RefreshVisibleFolderNodes()
         if (!::SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv)) || !tv.lParam)
             continue;
         FolderNode& node = *reinterpret_cast<FolderNode*>(tv.lParam);
-        if (node.attributes & ATTR_CHECKED)
-            continue;
-        FolderFacts facts = ComputeFolderFacts(FolderNodePath(root->path, &node), (node.attributes & ATTR_LOCKED) != 0,
-                                               kMainTreeView, IdleServices());
-        if (ApplyFolderFacts(node, facts))
-            sink.RefreshItem(node);
+        if (!(node.attributes & ATTR_CHECKED))
+            RefreshFolderNodeLook(node, FolderNodePath(root->path, &node), kMainTreeView);
     }
+}
+
+bool RefreshFolderNodeLook(FolderNode& node, const std::wstring& path, int view)
+{
+    FolderFacts facts = ComputeFolderFacts(path, (node.attributes & ATTR_LOCKED) != 0, view, IdleServices());
+    if (!ApplyFolderFacts(node, facts))
+        return false;
+    RefreshItems(node);
+    return true;
 }
 
 } // namespace zrx

@@ -56,6 +56,10 @@ void SetFolderIdleHost(int view, HWND host);
 IdleJob MakeFolderIdleJob(int view);
 LRESULT HandleFolderIdleMessage(WPARAM wParam, LPARAM lParam);
 
+// One node's step at once, on the user interface thread (checked or not): picture, overlay and
+// cut mark; its items are repainted when they changed. Answers whether they did.
+bool RefreshFolderNodeLook(FolderNode& node, const std::wstring& path, int view = 0);
+
 // With `dispiconadvance`: the nodes whose items are visible in view 0 are refreshed at once, in
 // pre-order from the first visible item, ending at the first one outside the client area.
 void RefreshVisibleFolderNodes();

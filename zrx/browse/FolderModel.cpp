@@ -436,11 +436,8 @@ Reconciled Reconcile(FolderNode& node, const std::wstring& path, const Reconcile
             FolderNode& child = *entry.node;
             entry.seen = true;
             if (options.refresh) {
-                bool locked = (child.attributes & ATTR_LOCKED) != 0;
-                DWORD attributes = (record.attributes & kFileAttributeBits) | (locked ? ATTR_LOCKED : 0) |
-                                   (shared ? ATTR_SHARED : 0) | (child.attributes & (ATTR_CHECKED | ATTR_ROOT));
-                uint32_t changed = RefreshFolderNode(child, attributes, ImageFor(locked, shared),
-                                                     MakeTimeRecord(record.lastWrite));
+                uint32_t changed = RefreshFolderNodeFromDisk(child, record.attributes, record.lastWrite,
+                                                             (child.attributes & ATTR_LOCKED) != 0, shared);
                 if (changed && sink && child.treeItem[0])
                     sink->RefreshItem(child);
             }
@@ -505,6 +502,13 @@ uint32_t RefreshFolderNode(FolderNode& node, DWORD attributes, int image, const 
         changed |= FOLDER_CHANGED_TIME;
     }
     return changed;
+}
+
+uint32_t RefreshFolderNodeFromDisk(FolderNode& node, DWORD attributes, uint64_t lastWrite, bool locked, bool shared)
+{
+    DWORD all = (attributes & kFileAttributeBits) | (locked ? ATTR_LOCKED : 0) | (shared ? ATTR_SHARED : 0) |
+                (node.attributes & (ATTR_CHECKED | ATTR_ROOT));
+    return RefreshFolderNode(node, all, ImageFor(locked, shared), MakeTimeRecord(lastWrite));
 }
 
 void RemoveFolderNode(FolderNode* node, uint32_t options, FolderTreeSink* sink)

@@ -125,6 +125,9 @@ bool ReconcileFolderNode(FolderNode& node, const std::wstring& path, const Recon
 // (1 attributes, 2 picture, 4 time).
 enum : uint32_t { FOLDER_CHANGED_ATTRIBUTES = 1, FOLDER_CHANGED_IMAGE = 2, FOLDER_CHANGED_TIME = 4 };
 uint32_t RefreshFolderNode(FolderNode& node, DWORD attributes, int image, const TimeRecord& time);
+// The same from what the disk says of the folder: its own attribute bits and time, the lock and
+// share marks given, this program's other marks kept.
+uint32_t RefreshFolderNodeFromDisk(FolderNode& node, DWORD attributes, uint64_t lastWrite, bool locked, bool shared);
 
 // Removal options.
 enum : uint32_t {

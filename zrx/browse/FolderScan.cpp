@@ -99,10 +99,11 @@ void ScanRemove(FolderScan& scan, const std::wstring& name)
     scan.records.erase(found);
 }
 
-void ScanUpdate(FolderScan& scan, const FindRecord& record)
+void ScanUpdate(FolderScan& scan, const FindRecord& record, const std::wstring* oldName)
 {
+    const std::wstring& name = oldName ? *oldName : record.name;
     for (FindRecord& held : scan.records) {
-        if (held.name == record.name) {
+        if (held.name == name) {
             Count(scan, held, -1);
             held = record;
             Count(scan, held, 1);

@@ -43,6 +43,7 @@ ScanCounts VisibleCounts(const FolderScan& scan, uint32_t viewtype);
 // The scan follows the changes made to the list (so a redisplay of the same folder shows them).
 void ScanAdd(FolderScan& scan, const FindRecord& record);
 void ScanRemove(FolderScan& scan, const std::wstring& name);
-void ScanUpdate(FolderScan& scan, const FindRecord& record);
+// The record named `oldName` (a rename), or the one of the record's name, takes the record's place.
+void ScanUpdate(FolderScan& scan, const FindRecord& record, const std::wstring* oldName = nullptr);
 
 } // namespace zrx

@@ -39,6 +39,7 @@ uint64_t g_generation = 0;
 int g_quiet = 0;        // the selection hand-off is held back (the tree is being rebuilt)
 int g_driving = 0;      // an expansion of ours runs: the tree's own notifications of it are passed over
 int g_synchronous = 0;  // the hand-off lists at once instead of posting
+int g_running = 0;      // listings, set-ups and reconciles running (they pump messages)
 HWND g_settleTarget = nullptr;
 
 // The redraw lock and busy pointer of an expansion that started.
@@ -57,23 +58,16 @@ FolderOrder CurrentOrder()
     return TreeOrder(s.sortmode, s.foldernosort != 0, s.intelisort != 0);
 }
 
-class QuietScope {
+// Counts a scope in a counter, so that nested users are safe.
+class CountScope {
 public:
-    QuietScope() { ++g_quiet; }
-    QuietScope(const QuietScope&) = delete;
-    QuietScope& operator=(const QuietScope&) = delete;
-    ~QuietScope() { --g_quiet; }
-};
-
-class SetupScope {
-public:
-    explicit SetupScope(int view) : m_view(view) { ++g_views[view].setup; }
-    SetupScope(const SetupScope&) = delete;
-    SetupScope& operator=(const SetupScope&) = delete;
-    ~SetupScope() { --g_views[m_view].setup; }
+    explicit CountScope(int& counter) : m_counter(counter) { ++m_counter; }
+    CountScope(const CountScope&) = delete;
+    CountScope& operator=(const CountScope&) = delete;
+    ~CountScope() { --m_counter; }
 
 private:
-    int m_view;
+    int& m_counter;
 };
 
 class RedrawScope {
@@ -214,7 +208,7 @@ public:
 
     void DeleteItem(FolderNode& node) override
     {
-        QuietScope quiet;
+        CountScope quiet(g_quiet);
         for (int v = 0; v < kFolderViews; ++v) {
             if (g_views[v].tree && node.treeItem[v])
                 ::SendMessageW(g_views[v].tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(node.treeItem[v]));
@@ -291,7 +285,7 @@ void ExpandItem(HWND tree, HTREEITEM item)
 void RestoreExpanded(int view, FolderNode& root)
 {
     HWND tree = g_views[view].tree;
-    SetupScope setup(view);
+    CountScope setup(g_views[view].setup);
     std::vector<FolderNode*> stack{&root};
     while (!stack.empty()) {
         FolderNode* node = stack.back();
@@ -331,7 +325,7 @@ HTREEITEM InsertRootItem(int view, RootRecord& root)
 
 void ClearTree(int view, RootRecord& root)
 {
-    QuietScope quiet;
+    CountScope quiet(g_quiet);
     if (HWND tree = g_views[view].tree)
         ::SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     // Forgotten before the pump: a setup that runs in it may give this root new items.
@@ -348,6 +342,7 @@ void HandOff(FolderNode& node)
         return;
     std::wstring path = FolderNodePath(root->path, &node);
     root->currentPath = path;
+    CallLink(MonitoringLinks().setCurrentFolder, path);
     if (g_synchronous > 0 && ListLinks().listNow)
         ListLinks().listNow(path, node.attributes);
     else
@@ -401,11 +396,8 @@ void RefreshChildren(int view, FolderNode& node, const std::wstring& path)
         auto it = records.find(child.name);
         if (it == records.end())
             continue;
-        bool locked = (child.attributes & ATTR_LOCKED) != 0;
-        bool shared = AppSharedFolders().IsShared(childPath);
-        DWORD attributes = (it->second.attributes & kFileAttributeBits) | (child.attributes & ~kFileAttributeBits);
-        if (RefreshFolderNode(child, attributes, locked ? kImageLockedFolder : shared ? kImageSharedFolder : kImageFolder,
-                              MakeTimeRecord(it->second.lastWrite)))
+        if (RefreshFolderNodeFromDisk(child, it->second.attributes, it->second.lastWrite,
+                                      (child.attributes & ATTR_LOCKED) != 0, AppSharedFolders().IsShared(childPath)))
             sink.RefreshItem(child);
     }
     GaugeStep(kGaugeReset);
@@ -511,7 +503,7 @@ int CALLBACK SortCallback(LPARAM a, LPARAM b, LPARAM context)
     return c != 0 ? c : ctx->second[a] - ctx->second[b];
 }
 
-void SortLevel(HWND tree, HTREEITEM parent, const FolderOrder& order)
+void SortLevel(HWND tree, HTREEITEM parent, const FolderOrder& order, bool recurse = true)
 {
     std::pair<FolderOrder, std::unordered_map<LPARAM, int>> context{order, {}};
     int position = 0;
@@ -525,7 +517,7 @@ void SortLevel(HWND tree, HTREEITEM parent, const FolderOrder& order)
         ::SendMessageW(tree, TVM_SORTCHILDRENCB, 0, reinterpret_cast<LPARAM>(&sort));
     }
     for (HTREEITEM child : children)
-        if (TreeView_GetChild(tree, child))
+        if (recurse && TreeView_GetChild(tree, child))
             SortLevel(tree, child, order);
 }
 
@@ -597,6 +589,7 @@ bool FolderListUp(int view, FolderNode& node, const std::wstring& path, int dept
     if (!ValidView(view))
         return false;
     LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"FOLDER_ListUp");
+    CountScope running(g_running);
     PumpingOperation pumping([] { CancelFolderListing(); });
     const uint64_t generation = StartListing();
     if (node.attributes & ATTR_LOCKED) {
@@ -618,7 +611,7 @@ bool FolderListUp(int view, FolderNode& node, const std::wstring& path, int dept
         ok = InsertKnownItems(view, node, sink, generation, BUSY_TREE_INSERTION, pump, progress);
         if (ok && node.expanded[view] && node.treeItem[view] && g_views[view].tree) {
             ExpandFolderAncestors(node, view);
-            SetupScope setup(view);
+            CountScope setup(g_views[view].setup);
             ExpandItem(g_views[view].tree, node.treeItem[view]);
         }
     } else {
@@ -636,6 +629,7 @@ bool SetupFolderTree(int view, RootRecord& root)
     if (!ValidView(view) || !root.rootNode)
         return false;
     LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"FORDER_SetupTree");
+    CountScope running(g_running);
     PumpingOperation pumping([] { CancelFolderListing(); });
     const uint64_t generation = StartListing();
     RedrawScope redraw(view);
@@ -663,6 +657,70 @@ bool SetupFolderTree(int view, RootRecord& root)
     return ok;
 }
 
+bool ReconcileFolderTree()
+{
+    RootRecord* root = CurrentRoot();
+    if (!root || !root->rootNode || !g_views[kMainTreeView].tree)
+        return false;
+    const std::wstring caret = FolderCaretPath(kMainTreeView);
+    bool ok = false;
+    {
+        LockScope lock(MutexSlot(LOCK_FOLDER_SETUP), L"ReconcileFolderTree");
+        CountScope running(g_running);
+        PumpingOperation pumping([] { CancelFolderListing(); });
+        const uint64_t generation = StartListing();
+        RedrawScope redraw(kMainTreeView);
+        Pump pump;
+        TreeSink sink(kMainTreeView);
+        ok = ReconcileFolderNode(*root->rootNode, root->path, ReconcileOptions{}, &sink,
+                                 PassHooks(generation, 0, pump, false)) &&
+             !Cancelled(generation, 0);
+    }
+    // The folder on view may have gone with its node: its nearest existing ancestor takes over.
+    if (ok && !caret.empty() && FolderCaretPath(kMainTreeView) != caret)
+        OpenNearestFolder(caret);
+    return ok;
+}
+
+bool FolderTreeBusy() { return g_running > 0; }
+
+std::unique_ptr<FolderTreeSink> MakeFolderTreeSink(int view)
+{
+    return std::make_unique<TreeSink>(ValidView(view) ? view : kMainTreeView);
+}
+
+void InsertKnownFolderItems(FolderNode& node)
+{
+    if (!node.treeItem[kMainTreeView] || (node.attributes & ATTR_LOCKED))
+        return;
+    Pump pump;
+    TreeSink sink(kMainTreeView);
+    InsertKnownItems(kMainTreeView, node, sink, g_generation, 0, pump, false);
+}
+
+void RenameFolderTreeNode(FolderNode& node, const std::wstring& name)
+{
+    const bool onView = IsSameOrBelow(FolderCaretNode(kMainTreeView), &node);
+    node.name = name;
+    for (int v = 0; v < kFolderViews; ++v) {
+        if (!g_views[v].tree || !node.treeItem[v])
+            continue;
+        TVITEMW tv{};
+        tv.mask = TVIF_TEXT;
+        tv.hItem = node.treeItem[v];
+        tv.pszText = node.name.data();
+        ::SendMessageW(g_views[v].tree, TVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    }
+    HWND tree = g_views[kMainTreeView].tree;
+    if (tree && node.parent && node.parent->treeItem[kMainTreeView]) {
+        RedrawScope redraw(kMainTreeView);
+        SortLevel(tree, node.parent->treeItem[kMainTreeView], CurrentOrder(), false);
+    }
+    // The folder on view has a new path: the list and the bars take it.
+    if (FolderNode* caret = FolderCaretNode(kMainTreeView); onView && caret && !g_quiet)
+        HandOff(*caret);
+}
+
 void RebuildFolderTree()
 {
     RootRecord* root = CurrentRoot();
@@ -684,7 +742,7 @@ void RebuildFolderTree()
         return;
     if (target == caret) {
         // The same folder stays current: the list follows the filter on its own.
-        QuietScope quiet;
+        CountScope quiet(g_quiet);
         SelectFolderNode(*target, kMainTreeView);
     } else {
         SelectFolderNode(*target, kMainTreeView);
@@ -765,7 +823,7 @@ void ExpandFolderAncestors(FolderNode& node, int view)
     std::vector<FolderNode*> chain;
     for (FolderNode* n = node.parent; n; n = n->parent)
         chain.push_back(n);
-    SetupScope setup(view);
+    CountScope setup(g_views[view].setup);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         if ((*it)->treeItem[view]) {
             ExpandItem(tree, (*it)->treeItem[view]);

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "zrx/browse/FolderModel.h"
@@ -41,6 +42,18 @@ bool FolderListUp(int view, FolderNode& node, const std::wstring& path, int dept
 // FORDER_SetupTree: rebuilds the whole tree of a view for a root, reconciling the model with
 // the disk; the expanded branches of the model come back expanded. True when not cancelled.
 bool SetupFolderTree(int view, RootRecord& root);
+// Reconciles the current root's model and view 0's tree with the disk (changes were lost); when
+// the folder on view went, its nearest existing ancestor is selected. True when not cancelled.
+bool ReconcileFolderTree();
+// A listing, set-up or reconcile of the tree is running (pumping messages): the model is in flux.
+bool FolderTreeBusy();
+// The tree side of a pass over the model, for callers that change the model themselves.
+std::unique_ptr<FolderTreeSink> MakeFolderTreeSink(int view);
+// Gives items in view 0 to what the model knows below a node that has one (it was shown again).
+void InsertKnownFolderItems(FolderNode& node);
+// A folder renamed on disk: the node and its items take the name, the item moves to its sorted
+// place, and when the folder on view is the node or lies below it, its new path is handed on.
+void RenameFolderTreeNode(FolderNode& node, const std::wstring& name);
 // Rebuilds the tree of view 0 from the model alone (a filter changed), keeping the caret on the
 // nearest node that is still shown.
 void RebuildFolderTree();

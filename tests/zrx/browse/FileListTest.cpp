@@ -175,6 +175,45 @@ TEST(FileListTest, FindInsertUpdateRemove)
     EXPECT_EQ(list.ShownCount(), 8u);
 }
 
+TEST(FileListTest, APlacedEntryMovesToItsSortedPlaceOrKeepsItsPlaceWithoutASortKey)
+{
+    FileList list;
+    list.Build(test::ScanOf(kFolder));
+    list.Show(0x20000006, true);
+    list.Sort(0x31, true);  // size ascending
+    FileEntry* b = list.At(0);
+    b->marked = true;
+    // Renamed and smaller: it moves, with its mark, and the rest renumber.
+    list.Update(*b, test::RecordOf({L"z.txt", false, 1, 3}));
+    list.Place(*b, 0x20000006, 0x31, true);
+    EXPECT_EQ(test::FullNames(list.ShownEntries()),
+              (Names{L"locked", L"sub", L".hidden", L"z.txt", L"sys.dat", L"c.txt", L"a.txt"}));
+    EXPECT_TRUE(b->marked);
+    for (int i = 0; i < static_cast<int>(list.ShownCount()); ++i)
+        EXPECT_EQ(list.Shown(i)->viewIndex, i);
+    // Hidden under the filter: it leaves the shown order; shown again, it comes back in place.
+    list.Update(*b, test::RecordOf({L"z.txt", false, 1, 3, FILE_ATTRIBUTE_HIDDEN}));
+    list.Place(*b, 0x20000004, 0x31, true);
+    EXPECT_EQ(b->viewIndex, -1);
+    EXPECT_EQ(list.ShownCount(), 6u);
+    list.Place(*b, 0x20000006, 0x31, true);
+    EXPECT_EQ(b->viewIndex, 3);
+
+    // Without a sort key the array's order holds, whatever changed.
+    FileList unsorted;
+    unsorted.Build(test::ScanOf(kFolder));
+    unsorted.Show(0x20000006, false);
+    FileEntry* sub = unsorted.At(1);
+    unsorted.Place(*sub, 0x20000006, 0x00, true);
+    EXPECT_EQ(sub->viewIndex, 1);
+    unsorted.Update(*sub, test::RecordOf({L"sub", true, 0, 0, FILE_ATTRIBUTE_HIDDEN}));
+    unsorted.Place(*sub, 0x20000004, 0x00, true);
+    EXPECT_EQ(sub->viewIndex, -1);
+    unsorted.Place(*sub, 0x20000006, 0x00, true);
+    EXPECT_EQ(test::FullNames(unsorted.ShownEntries()),
+              (Names{L"b.txt", L"sub", L"a.txt", L".hidden", L"locked", L"sys.dat", L"c.txt"}));
+}
+
 TEST(FileListTest, WidestCachedWidths)
 {
     FileList list;

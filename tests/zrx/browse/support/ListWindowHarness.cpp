@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/FilePane.h"
+#include "zrx/browse/FolderPane.h"
 #include "zrx/browse/ListRequest.h"
 #include "zrx/core/App.h"
 #include "zrx/core/BackgroundThreads.h"
@@ -16,7 +18,7 @@
 
 namespace zrx::test {
 
-ListWindowHarness::ListWindowHarness(const std::wstring& folder)
+ListWindowHarness::ListWindowHarness(const std::wstring& folder, bool withTree) : m_withTree(withTree)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_COOL_CLASSES | ICC_LISTVIEW_CLASSES};
     ::InitCommonControlsEx(&controls);
@@ -30,6 +32,8 @@ ListWindowHarness::ListWindowHarness(const std::wstring& folder)
     static bool registered = RegisterMainWindowClass(app.instance, L"ZRXLISTTESTCLASS1");
     if (!registered)
         return;
+    if (withTree)
+        RegisterFolderTree();
     RegisterFileList();
     m_window = CreateMainWindow(app.instance, L"ZRXLISTTESTCLASS1", L"Zorix", {20, 20, 900, 600});
     if (!m_window)
@@ -54,6 +58,11 @@ ListWindowHarness::~ListWindowHarness()
     Close();
     LoopHooks().fileIdle = {};
     ClearPane(PaneSlot::List);
+    if (m_withTree) {
+        LoopHooks().folderIdle[0] = {};
+        ClearPane(PaneSlot::Folder);
+        TreeLinks() = {};
+    }
     CloseLocks();
 }
 

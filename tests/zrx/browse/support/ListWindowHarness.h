@@ -14,8 +14,9 @@ namespace zrx::test {
 
 class ListWindowHarness {
 public:
-    // `folder` holds the settings files; the window is shown.
-    explicit ListWindowHarness(const std::wstring& folder);
+    // `folder` holds the settings files; the window is shown. With `withTree` the folder pane
+    // is made too (its tree is view 0's).
+    explicit ListWindowHarness(const std::wstring& folder, bool withTree = false);
     ListWindowHarness(const ListWindowHarness&) = delete;
     ListWindowHarness& operator=(const ListWindowHarness&) = delete;
     ~ListWindowHarness();
@@ -36,6 +37,7 @@ public:
 
 private:
     HWND m_window = nullptr;
+    bool m_withTree = false;
 };
 
 
