@@ -106,6 +106,10 @@ TEST(Startup, StoredPlacementIsUsedAndAMaximisedCloseKeepsIt)
     for (int i = 0; i < 100 && !::IsZoomed(zrx.Window()); ++i)
         ::Sleep(20);
     ASSERT_TRUE(::IsZoomed(zrx.Window()));
+    // Close only once the program has handled the maximize: a close racing Wine's own unmapping
+    // of the restored window can end the process with an X error before it saves.
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(zrx.Window(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer);
     EXPECT_TRUE(zrx.Close());
     EXPECT_EQ(zrx::test::ReadFileBytes(app1), before);
     std::wstring global = dir / L"ZRX.ini";
