@@ -6,6 +6,7 @@
 #include <windows.h>
 #include <dbt.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,8 @@ namespace {
 using zrx::e2e::RemoteTree;
 using zrx::e2e::ZrxProcess;
 using zrx::test::TempDir;
+
+const std::string kMissingLibrary = "C:\\zrx-missing-archive\\";
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000)
 {
@@ -97,6 +100,11 @@ protected:
             GTEST_SKIP() << "runs only in the fake drives' own prefix (tests/e2e/fake_drives.sh)";
         m_program = zrx::e2e::CopyProgramFolderInto(m_dir / L"program\\");
         ASSERT_FALSE(m_program.empty());
+        // A library root whose folder is not there.
+        const std::wstring library = m_dir / L"program\\Library\\Root.ini";
+        std::string roots = zrx::test::ReadFileBytes(library);
+        roots += "\r\n[root05]\r\nname=Archive\r\nicon=0\r\npath=" + kMissingLibrary + "\r\nuse=1\r\n";
+        zrx::test::WriteFileBytes(library, roots);
         ASSERT_TRUE(m_zrx.Start(m_program, L"C:\\") && m_zrx.WaitUntilRunning());
     }
 
@@ -109,6 +117,13 @@ protected:
         return nullptr;
     }
     HWND Button(int letter) const { return ::GetDlgItem(DriveBar(), 1000 + letter); }
+    HWND RootButton(int index) const
+    {
+        for (HWND bar : zrx::e2e::FindDescendants(m_zrx.Window(), L"ZRX_DRIVE_BAR"))
+            if (HWND button = ::GetDlgItem(bar, 1000 + index))
+                return button;
+        return nullptr;
+    }
     bool Shown(int letter) const
     {
         HWND button = Button(letter);
@@ -142,6 +157,7 @@ protected:
 };
 
 constexpr int kF = 5, kN = 13, kR = 17, kU = 20;
+constexpr int kArchive = 26 + 4;  // the fifth library root
 
 TEST_F(FakeDrivesE2E, TheDriveBarShowsEachDriveWithThePictureOfItsKindAndItsLabel)
 {
@@ -182,6 +198,23 @@ TEST_F(FakeDrivesE2E, TheDriveBarShowsEachDriveWithThePictureOfItsKindAndItsLabe
     EXPECT_TRUE(SelectRoot(kN, L"N: (NETVOL)")) << zrx::test::Narrow(RootItemText());
     RemoteTree tree(m_zrx.Process(), zrx::e2e::FindDescendant(m_zrx.Window(), L"SysTreeView32", L"ZRX_FOLDER"));
     EXPECT_TRUE(WaitFor([&] { return tree.Find(tree.Root(), L"shared") != nullptr; }));
+    EXPECT_TRUE(m_zrx.Close());
+}
+
+TEST_F(FakeDrivesE2E, ALibraryFolderThatIsMissingIsNamedOnTheStartupScreen)
+{
+    // The lines are kept once the startup screen is gone.
+    const std::wstring line = L"C:\\zrx-missing-archive\\   Access Error";
+    zrx::test::UiState state;
+    EXPECT_TRUE(WaitFor([&] {
+        state = m_zrx.QueryUiState();
+        return std::find(state.startup.begin(), state.startup.end(), line) != state.startup.end();
+    })) << zrx::test::Narrow(state.raw);
+    // Not ready, and still shown: LIBRARY's showactive is on by default.
+    HWND archive = RootButton(kArchive);
+    ASSERT_TRUE(archive);
+    EXPECT_EQ(zrx::e2e::WindowText(archive), L"Archive");
+    EXPECT_TRUE(WaitFor([&] { return ::IsWindowVisible(archive) != FALSE; }));
     EXPECT_TRUE(m_zrx.Close());
 }
 

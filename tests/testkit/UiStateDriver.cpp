@@ -78,6 +78,8 @@ UiState QueryUiState(HWND main)
             size_t c = rest.find(L'\t');
             state.menuFlags[static_cast<UINT>(number)] = rest.substr(0, c);
             state.menuText[static_cast<UINT>(number)] = c == std::wstring::npos ? L"" : rest.substr(c + 1);
+        } else if (kind == L"startup") {
+            state.startup.push_back(rest);
         }
     }
     return state;

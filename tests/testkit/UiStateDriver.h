@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
 namespace zrx::test {
@@ -13,6 +14,7 @@ struct UiState {
     std::map<int, std::wstring> status;       // part -> text
     std::map<UINT, std::wstring> menuFlags;   // id -> "enabled" / "grayed" [",checked"]
     std::map<UINT, std::wstring> menuText;
+    std::vector<std::wstring> startup;        // the startup screen's lines, as last shown
     std::wstring raw;
     bool ok = false;
     bool Checked(UINT id) const;

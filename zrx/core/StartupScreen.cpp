@@ -5,11 +5,13 @@
 
 #include "common/WinHandles.h"
 #include "zrx/core/App.h"
+#include "zrx/core/UiStateQuery.h"
 
 namespace zrx {
 namespace {
 
 std::vector<std::wstring> g_messages;
+std::vector<std::wstring> g_shownMessages;  // kept past the startup screen only for a test driver
 UniqueBitmap g_pictures[2];
 
 constexpr int kPictureWidth = 240;
@@ -39,6 +41,7 @@ void DrawPicture(HDC dc, HBITMAP picture, int left, int top)
 } // namespace
 
 const std::vector<std::wstring>& StartupMessages() { return g_messages; }
+const std::vector<std::wstring>& ShownStartupMessages() { return g_shownMessages; }
 void ClearStartupMessages() { g_messages.clear(); }
 
 size_t AddStartupMessage(const std::wstring& text)
@@ -67,6 +70,8 @@ void FreeStartupPictures()
 {
     g_pictures[0].reset();
     g_pictures[1].reset();
+    if (UiStateQueryEnabled() && !g_messages.empty())
+        g_shownMessages = g_messages;
     g_messages.clear();
     g_messages.shrink_to_fit();
 }

@@ -13,6 +13,9 @@ constexpr size_t kStartupMessageChars = 63;
 // The message lines, oldest first.
 const std::vector<std::wstring>& StartupMessages();
 void ClearStartupMessages();
+// The lines the startup screen showed last, kept after it is gone only in a run started for a
+// test driver (which reads them through the state query); empty otherwise.
+const std::vector<std::wstring>& ShownStartupMessages();
 
 // Appends a line (cut to 63 characters) when fewer than 26 exist, then repaints, pumps and
 // waits 100 ms. Returns the index of the new line (26 when the list was full).

@@ -1,5 +1,6 @@
 #include "zrx/core/UiStateQuery.h"
 
+#include "zrx/core/StartupScreen.h"
 #include "zrx/core/StatusBar.h"
 #include "zrx/core/StatusText.h"
 
@@ -66,6 +67,9 @@ std::wstring DescribeUiState(HWND main)
         out += L"status\t" + std::to_wstring(part) + L"\t" + StatusPartText(part) + L"\n";
     if (HMENU menu = main ? ::GetMenu(main) : nullptr)
         DescribeMenu(menu, out);
+    const std::vector<std::wstring>& startup = ShownStartupMessages();
+    for (size_t line = 0; line < startup.size(); ++line)
+        out += L"startup\t" + std::to_wstring(line) + L"\t" + startup[line] + L"\n";
     return out;
 }
 

@@ -7,6 +7,7 @@
 //   parts<TAB><count><TAB><right edges, comma separated>
 //   status<TAB><part><TAB><text>
 //   menu<TAB><id><TAB><enabled|grayed>[,checked]<TAB><menu text>
+//   startup<TAB><line><TAB><the startup screen's message line, as last shown>
 #include <windows.h>
 
 #include <string>
