@@ -135,8 +135,9 @@ TEST_F(BrowsingE2E, TheTreeOpensTheStartFolderAndSelectingAFolderListsIt)
     for (size_t i = 0; i < parts.size(); ++i) {
         HTREEITEM child = tree.Find(item, parts[i]);
         ASSERT_TRUE(child) << "no item " << zrx::test::Narrow(parts[i]);
-        if (i + 1 < parts.size())
+        if (i + 1 < parts.size()) {
             EXPECT_TRUE(tree.Get(child).Expanded()) << zrx::test::Narrow(parts[i]);
+        }
         item = child;
     }
     EXPECT_EQ(item, tree.Selection());

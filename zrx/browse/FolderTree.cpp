@@ -253,7 +253,12 @@ FolderPassHooks PassHooks(uint64_t generation, uint32_t bit, Pump& pump, bool pr
     return hooks;
 }
 
-RootRecord* RootOfView(int view) { return view == kMainTreeView ? CurrentRoot() : g_views[view].root; }
+RootRecord* RootOfView(int view)
+{
+    if (view == kMainTreeView)
+        return CurrentRoot();
+    return view == kSelectorTreeView ? g_views[kSelectorTreeView].root : nullptr;
+}
 
 // Gives items to the visible children of `node` and, below them, to what the model knows.
 bool InsertKnownItems(int view, FolderNode& node, TreeSink& sink, uint64_t generation, uint32_t bit, Pump& pump,
@@ -452,6 +457,8 @@ LRESULT OnExpanding(int view, const NMTREEVIEWW& info)
 
 void OnExpanded(int view, const NMTREEVIEWW& info)
 {
+    if (!ValidView(view))
+        return;
     FolderNode* node = reinterpret_cast<FolderNode*>(info.itemNew.lParam);
     // Taken now: whatever runs below may pump the settle message.
     PendingExpansion pending = g_pending;

@@ -53,8 +53,6 @@ bool EqualPrefixNoCase(const std::wstring& text, const std::wstring& prefix)
                                   static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
 }
 
-bool IsDriveRoot(int index) { return index >= kFirstDriveRoot && index < kFirstLibraryRoot; }
-
 void SetReady(RootRecord& root, bool ready)
 {
     if (ready)
