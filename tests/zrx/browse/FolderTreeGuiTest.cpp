@@ -1,6 +1,7 @@
 #include "zrx/browse/FolderTree.h"
 
 #include "common/LongPath.h"
+#include "support/TestRoot.h"
 #include "testkit/TestKit.h"
 #include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/FolderPane.h"
@@ -119,12 +120,7 @@ protected:
         for (const wchar_t* name : {L"beta", L"alpha", L"alpha\\a1", L"alpha\\a2", L"alpha\\a2\\deep", L"gamma10",
                                     L"gamma9", L"empty"})
             MakeFolder(m_dir / name);
-        m_root = &Root(kFirstLibraryRoot + 3);
-        m_root->path = m_dir.path();
-        m_root->displayText = L"Test (root)";
-        m_root->rootNode = std::make_unique<FolderNode>();
-        m_root->currentPath = m_dir.path();
-        SetCurrentRootIndex(m_root->index);
+        m_root = &test::MakeFolderTheCurrentRoot(m_dir.path());
     }
 
     void TearDown() override

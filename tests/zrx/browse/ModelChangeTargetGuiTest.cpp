@@ -10,6 +10,7 @@
 
 #include "common/LongPath.h"
 #include "support/ListWindowHarness.h"
+#include "support/TestRoot.h"
 #include "testkit/TestKit.h"
 #include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/ChangeQueue.h"
@@ -58,12 +59,7 @@ protected:
             MakeFolder(m_dir / name);
         for (const wchar_t* name : {L"b.txt", L"d.txt"})
             MakeFile(m_dir / name);
-        m_root = &Root(kFirstLibraryRoot + 3);
-        m_root->path = m_dir.path();
-        m_root->displayText = L"Test (root)";
-        m_root->rootNode = std::make_unique<FolderNode>();
-        m_root->currentPath = m_dir.path();
-        SetCurrentRootIndex(m_root->index);
+        m_root = &test::MakeFolderTheCurrentRoot(m_dir.path());
         ASSERT_TRUE(SetupFolderTree(kMainTreeView, *m_root));
         Open(m_dir.path());
         ASSERT_EQ(FileListFolder(), m_dir.path());
