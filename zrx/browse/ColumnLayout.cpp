@@ -87,8 +87,27 @@ TextMeasure::TextMeasure(HFONT font) : m_dc(::CreateCompatibleDC(nullptr))
         m_digits[i] = size.cx;
     }
     TEXTMETRICW metrics{};
-    if (::GetTextMetricsW(m_dc.get(), &metrics))
+    if (::GetTextMetricsW(m_dc.get(), &metrics)) {
         m_ascent = metrics.tmAscent;
+        m_overhang = metrics.tmOverhang;
+    }
+    m_advances.resize(kLastSummed - kFirstSummed + 1);
+    if (!::GetCharWidth32W(m_dc.get(), kFirstSummed, kLastSummed, m_advances.data()))
+        m_advances.clear();
+}
+
+bool TextMeasure::SumAdvances(std::wstring_view text, int& width) const
+{
+    if (m_advances.empty())
+        return false;
+    int sum = m_overhang;
+    for (wchar_t c : text) {
+        if (c < kFirstSummed || c > kLastSummed)
+            return false;
+        sum += m_advances[c - kFirstSummed];
+    }
+    width = sum;
+    return true;
 }
 
 TextMeasure::~TextMeasure()
@@ -101,6 +120,8 @@ int TextMeasure::Width(std::wstring_view text)
 {
     if (!m_dc || text.empty())
         return 0;
+    if (int width = 0; SumAdvances(text, width))
+        return width;
     SIZE size{};
     ::GetTextExtentPoint32W(m_dc.get(), text.data(), static_cast<int>(text.size()), &size);
     return size.cx;
@@ -113,6 +134,10 @@ void TextMeasure::SplitWidths(std::wstring_view text, size_t split, int& before,
         return;
     if (split == 0 || split >= text.size()) {
         (split == 0 ? after : before) = Width(text);
+        return;
+    }
+    if (SumAdvances(text.substr(0, split), before) && SumAdvances(text.substr(split), after)) {
+        before -= m_overhang;  // a whole text overhangs once, at its end
         return;
     }
     if (m_partial.size() < text.size())

@@ -85,7 +85,14 @@ public:
     int Ascent() const { return m_ascent; }
 
 private:
+    // Latin text adds up from the advances of its characters, as the system measures it; other
+    // scripts may be shaped or drawn from a linked font, so they are measured whole.
+    static constexpr wchar_t kFirstSummed = 0x20, kLastSummed = 0x24F;
+    bool SumAdvances(std::wstring_view text, int& width) const;
+
     UniqueMemoryDC m_dc;
+    std::vector<int> m_advances;  // kFirstSummed..kLastSummed; empty when the font did not answer
+    int m_overhang = 0;
     HGDIOBJ m_oldFont = nullptr;
     int m_digits[11] = {};  // '0'..'9', ','
     int m_ascent = 0;

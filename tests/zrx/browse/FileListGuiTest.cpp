@@ -280,11 +280,13 @@ TEST_F(FileListGuiTest, TextWidthsMatchTheControlsOwnMeasurement)
         return static_cast<int>(::SendMessageW(list, LVM_GETSTRINGWIDTHW, 0, reinterpret_cast<LPARAM>(text.c_str())));
     };
     for (const std::wstring text : {L"README", L"photo", L".jpeg", L"a", L"Wide Name With Spaces", L"[FOLDER]",
-                                    L"8888/88/88", L"SHRA__", L"\u00c4pfel \u00fcber"})
+                                    L"8888/88/88", L"SHRA__", L"\u00c4pfel \u00fcber",
+                                    L"\u0101\u0142\u0219", L"\u65e5\u672c\u8a9e", L"mixed \u65e5\u672c"})
         EXPECT_EQ(measure.Width(text), control(text)) << test::Narrow(text);
     for (const std::wstring text : {L"0", L"1,234,567", L"18,446,744,073,709,551,615"})
         EXPECT_EQ(measure.SizeTextWidth(text), control(text)) << test::Narrow(text);
-    for (const std::wstring full : {L"photo.jpeg", L"archive.tar.gz", L"x.y", L"Long file name.document"}) {
+    for (const std::wstring full : {L"photo.jpeg", L"archive.tar.gz", L"x.y", L"Long file name.document",
+                                    L"\u65e5\u672c.txt"}) {
         size_t dot = full.rfind(L'.');
         int before = 0, after = 0;
         measure.SplitWidths(full, dot, before, after);
