@@ -273,7 +273,7 @@ TEST(BmpDecoder, HugeHeaderWithoutItsDataAllocatesNothingLarge)
     }
 }
 
-// Run-length data built byte by byte: 8-bit indices unless the spec says 4 bits.
+// Run-length data built byte by byte: 8-bit indices, or 4-bit ones when `fourBit`.
 std::vector<std::uint8_t> RleBmp(std::int32_t width, std::int32_t height, bool fourBit, std::vector<std::uint8_t> codes)
 {
     BmpSpec s;
