@@ -41,14 +41,6 @@ FolderIdleCursor* CursorOf(int view)
     return root ? &root->idle[view] : nullptr;
 }
 
-void StripLastComponent(std::wstring& path)
-{
-    if (!path.empty() && path.back() == L'\\')
-        path.pop_back();
-    size_t slash = path.find_last_of(L'\\');
-    path.erase(slash == std::wstring::npos ? 0 : slash + 1);
-}
-
 void RefreshItems(FolderNode& node)
 {
     for (int v = 0; v < kFolderViews; ++v) {
@@ -133,19 +125,7 @@ void AdvanceIdleCursor(FolderIdleCursor& cursor)
         cursor.path = WithTrailingSlash(cursor.path) + cursor.current->name + L"\\";
         return;
     }
-    for (FolderNode* at = node; at != cursor.start && at->parent; at = at->parent) {
-        StripLastComponent(cursor.path);
-        FolderNode* parent = at->parent;
-        size_t next = at->index + 1;
-        if (next < parent->children.size()) {
-            cursor.current = parent->children[next].node.get();
-            cursor.path += cursor.current->name + L"\\";
-            return;
-        }
-    }
-    cursor.current = nullptr;
-    cursor.start = nullptr;
-    cursor.path.clear();
+    MoveIdleCursorPast(cursor, *node);
 }
 
 bool FolderIdleStepHere(FolderIdleCursor& cursor, int view, const FolderIdleServices& services, FolderTreeSink* sink)

@@ -132,6 +132,12 @@ void ForgetNode(const FolderNode* node)
 
 void ForgetSubtree(const FolderNode* top)
 {
+    // A walk that stands inside the subtree goes on after it; one that started inside ends.
+    for (RootRecord& root : Roots())
+        for (FolderIdleCursor& cursor : root.idle)
+            if (root.rootNode && cursor.current && !IsSameOrBelow(cursor.start, top) &&
+                IsSameOrBelow(cursor.current, top))
+                MoveIdleCursorPast(cursor, *top);
     std::vector<const FolderNode*> stack{top};
     while (!stack.empty()) {
         const FolderNode* node = stack.back();
@@ -511,6 +517,32 @@ uint32_t RefreshFolderNodeFromDisk(FolderNode& node, DWORD attributes, uint64_t 
     return RefreshFolderNode(node, all, ImageFor(locked, shared), MakeTimeRecord(lastWrite));
 }
 
+void StripLastComponent(std::wstring& path)
+{
+    if (!path.empty() && path.back() == L'\\')
+        path.pop_back();
+    size_t slash = path.find_last_of(L'\\');
+    path.erase(slash == std::wstring::npos ? 0 : slash + 1);
+}
+
+void MoveIdleCursorPast(FolderIdleCursor& cursor, const FolderNode& top)
+{
+    // The path of `top`: one component less for each level between the current node and it.
+    for (const FolderNode* at = cursor.current; at && at != &top; at = at->parent)
+        StripLastComponent(cursor.path);
+    for (const FolderNode* at = &top; at != cursor.start && at->parent; at = at->parent) {
+        StripLastComponent(cursor.path);
+        FolderNode* parent = at->parent;
+        size_t next = at->index + 1;
+        if (next < parent->children.size()) {
+            cursor.current = parent->children[next].node.get();
+            cursor.path += cursor.current->name + L"\\";
+            return;
+        }
+    }
+    cursor = FolderIdleCursor{};
+}
+
 void RemoveFolderNode(FolderNode* node, uint32_t options, FolderTreeSink* sink)
 {
     if (!node)
@@ -547,7 +579,8 @@ void RemoveUnseenChildren(FolderNode& parent, FolderTreeSink* sink)
     if (!any)
         return;
     IdleLocks locks;
-    for (size_t i = parent.children.size(); i-- > 0;) {
+    // Front to back: a walk moved past one of them goes on to the next, which may go too.
+    for (size_t i = 0; i < parent.children.size(); ++i) {
         FolderChild& child = parent.children[i];
         if (child.seen)
             continue;

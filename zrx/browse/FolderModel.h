@@ -19,6 +19,7 @@
 namespace zrx {
 
 class SharedFolders;
+struct FolderIdleCursor;
 struct RootRecord;
 
 // The file system's own attribute bits; the four high bits are this program's.
@@ -141,6 +142,12 @@ enum : uint32_t {
 void RemoveFolderNode(FolderNode* node, uint32_t options, FolderTreeSink* sink = nullptr);
 // Removes the children whose seen mark is clear, last first, in one pass over the array.
 void RemoveUnseenChildren(FolderNode& parent, FolderTreeSink* sink);
+
+// Without its last component ("X:\\a\\b\\" becomes "X:\\a\\").
+void StripLastComponent(std::wstring& path);
+// Moves an idle walk standing in `top`'s subtree on to the node its pre-order walk reaches after
+// that subtree; past the walk's start the walk ends (an empty cursor).
+void MoveIdleCursorPast(FolderIdleCursor& cursor, const FolderNode& top);
 
 // Called with every node that is about to leave the model (each node of a removed subtree);
 // the folder selector and the pane forget what they keep of it.

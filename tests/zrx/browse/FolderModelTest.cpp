@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -165,10 +166,12 @@ TEST(FolderModelTest, ReconcileFollowsFoldersAddedRemovedAndRenamed)
     EXPECT_EQ(Child(root, L"added")->listFlags, uint32_t(FOLDER_PROBED));
     for (size_t i = 0; i < root.children.size(); ++i)
         EXPECT_EQ(root.children[i].node->index, i);
-    // Nothing points at the removed nodes any more.
+    // Nothing points at the removed nodes any more: the walk went on to a node that stays, or ended.
     EXPECT_EQ(record.caretNode, nullptr);
-    EXPECT_EQ(record.idle[0].current, nullptr);
-    EXPECT_EQ(record.idle[0].start, nullptr);
+    const FolderNode* walked = record.idle[0].current;
+    bool stays = std::any_of(root.children.begin(), root.children.end(),
+                             [&](const FolderChild& c) { return c.node.get() == walked; });
+    EXPECT_TRUE(walked ? stays && record.idle[0].start == &root : record.idle[0].start == nullptr);
     EXPECT_EQ(announced.size(), 2u);  // "gone" and "old"
     FolderNodeRemoved().Remove(hook);
     record.rootNode.reset();
@@ -386,6 +389,43 @@ TEST(FolderModelTest, RemovingANodeFreesItsSubtreeAndRenumbers)
     EXPECT_EQ(announced, (std::set<const FolderNode*>{b, b1}));
     FolderNodeRemoved().Remove(hook);
     record.rootNode.reset();
+}
+
+TEST(FolderModelTest, AWalkStandingInARemovedSubtreeGoesOnAfterIt)
+{
+    // root: a, b (b1, b2), c, d, e; the walk of the whole root stands in b's subtree.
+    FolderNode root;
+    for (const wchar_t* name : {L"a", L"b", L"c", L"d", L"e"})
+        AppendFolderNode(root, Folder(name), false, false);
+    FolderNode* b = Child(root, L"b");
+    for (const wchar_t* name : {L"b1", L"b2"})
+        AppendFolderNode(*b, Folder(name), false, false);
+    RootRecord& record = Root(41);
+    record.rootNode = std::make_unique<FolderNode>();
+    FolderIdleCursor& walk = record.idle[0];
+    walk = FolderIdleCursor{&root, b->children[0].node.get(), L"X:\\b\\b1\\"};
+    RemoveFolderNode(b, REMOVE_DETACH | REMOVE_ITEM | REMOVE_CHILDREN);
+    EXPECT_EQ(walk.current, Child(root, L"c"));
+    EXPECT_EQ(walk.path, L"X:\\c\\");
+    EXPECT_EQ(walk.start, &root);
+
+    // Children that vanished from the disk, side by side: the walk goes past all of them.
+    for (FolderChild& child : root.children)
+        child.seen = child.node->name != L"c" && child.node->name != L"d";
+    walk.current = Child(root, L"c");
+    walk.path = L"X:\\c\\";
+    RemoveUnseenChildren(root, nullptr);
+    EXPECT_EQ(walk.current, Child(root, L"e"));
+    EXPECT_EQ(walk.path, L"X:\\e\\");
+
+    // Past the last node the walk ends.
+    for (FolderChild& child : root.children)
+        child.seen = child.node->name != L"e";
+    RemoveUnseenChildren(root, nullptr);
+    EXPECT_EQ(walk.current, nullptr);
+    EXPECT_EQ(walk.start, nullptr);
+    record.rootNode.reset();
+    record.idle[0] = FolderIdleCursor{};
 }
 
 } // namespace
