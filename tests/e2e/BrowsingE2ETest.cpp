@@ -13,17 +13,9 @@
 namespace {
 
 using zrx::e2e::RemoteTree;
+using zrx::e2e::WaitFor;
 using zrx::e2e::ZrxProcess;
 using zrx::test::TempDir;
-
-// Asks until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000)
-{
-    for (ULONGLONG end = ::GetTickCount64() + timeoutMs; ::GetTickCount64() < end; ::Sleep(50))
-        if (condition())
-            return true;
-    return condition();
-}
 
 void MakeFolder(const std::wstring& path) { ASSERT_TRUE(::CreateDirectoryW(path.c_str(), nullptr)) << ::GetLastError(); }
 

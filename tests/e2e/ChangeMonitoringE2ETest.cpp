@@ -17,26 +17,12 @@ namespace {
 
 using Names = std::vector<std::wstring>;
 using zrx::e2e::RemoteTree;
+using zrx::e2e::ShowNames;
+using zrx::e2e::WaitFor;
 using zrx::test::Narrow;
 
 constexpr DWORD kSeenWithinMs = 3000;
 constexpr int kFileListId = 10002;
-
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs)
-{
-    for (ULONGLONG end = ::GetTickCount64() + timeoutMs; ::GetTickCount64() < end; ::Sleep(50))
-        if (condition())
-            return true;
-    return condition();
-}
-
-std::string Show(const Names& names)
-{
-    std::string text;
-    for (const std::wstring& name : names)
-        text += Narrow(name) + " ";
-    return text;
-}
 
 bool Has(const Names& names, const std::wstring& name) { return std::find(names.begin(), names.end(), name) != names.end(); }
 
@@ -101,39 +87,39 @@ TEST_F(ChangeMonitoringE2E, ChangesOnDiskShowInTheListAndTreeAndDeletingTheFolde
     ASSERT_TRUE(WaitFor(
         [&] { return tree.Root() && tree.Selection() == tree.Root() && List() == Names{L"alpha", L"gamma", L"note.txt"}; },
         20000))
-        << Show(List()) << "caret " << Narrow(tree.Get(tree.Selection()).text);
+        << ShowNames(List()) << "caret " << Narrow(tree.Get(tree.Selection()).text);
     const HTREEITEM root = tree.Root();
-    ASSERT_TRUE(WaitWatching()) << Show(List());
+    ASSERT_TRUE(WaitWatching()) << ShowNames(List());
 
     // A file made, renamed and deleted by another program.
     ASSERT_TRUE(zrx::test::WriteFileBytes(m_dir / L"data\\new.txt", "new"));
-    EXPECT_TRUE(WaitFor([&] { return Has(List(), L"new.txt"); }, kSeenWithinMs)) << Show(List());
+    EXPECT_TRUE(WaitFor([&] { return Has(List(), L"new.txt"); }, kSeenWithinMs)) << ShowNames(List());
     ASSERT_TRUE(::MoveFileW((m_dir / L"data\\new.txt").c_str(), (m_dir / L"data\\renamed.txt").c_str()));
     EXPECT_TRUE(WaitFor([&] { return Has(List(), L"renamed.txt") && !Has(List(), L"new.txt"); }, kSeenWithinMs))
-        << Show(List());
+        << ShowNames(List());
     ASSERT_TRUE(::DeleteFileW((m_dir / L"data\\renamed.txt").c_str()));
-    EXPECT_TRUE(WaitFor([&] { return !Has(List(), L"renamed.txt"); }, kSeenWithinMs)) << Show(List());
+    EXPECT_TRUE(WaitFor([&] { return !Has(List(), L"renamed.txt"); }, kSeenWithinMs)) << ShowNames(List());
 
     // A folder: in the list and in the tree, at its sorted place.
     ASSERT_TRUE(::CreateDirectoryW((m_dir / L"data\\beta").c_str(), nullptr));
     EXPECT_TRUE(WaitFor([&] { return TreeChildren(root) == Names{L"alpha", L"beta", L"gamma"}; }, kSeenWithinMs))
-        << Show(TreeChildren(root));
+        << ShowNames(TreeChildren(root));
     EXPECT_TRUE(WaitFor([&] { return List() == Names{L"alpha", L"beta", L"gamma", L"note.txt"}; }, kSeenWithinMs))
-        << Show(List());
+        << ShowNames(List());
 
     // The new folder on view: what happens inside it shows, and deleting it goes to its parent.
     HTREEITEM beta = tree.Find(root, L"beta");
     ASSERT_TRUE(beta && tree.Select(beta));
-    ASSERT_TRUE(WaitFor([&] { return List().empty(); }, kSeenWithinMs)) << Show(List());
+    ASSERT_TRUE(WaitFor([&] { return List().empty(); }, kSeenWithinMs)) << ShowNames(List());
     ASSERT_TRUE(zrx::test::WriteFileBytes(m_dir / L"data\\beta\\inside.txt", "in"));
-    EXPECT_TRUE(WaitFor([&] { return List() == Names{L"inside.txt"}; }, kSeenWithinMs)) << Show(List());
+    EXPECT_TRUE(WaitFor([&] { return List() == Names{L"inside.txt"}; }, kSeenWithinMs)) << ShowNames(List());
     zrx::test::RemoveTree(m_dir / L"data\\beta");
     EXPECT_TRUE(WaitFor([&] { return tree.Selection() == root; }, kSeenWithinMs))
         << Narrow(tree.Get(tree.Selection()).text);
     EXPECT_TRUE(WaitFor([&] { return TreeChildren(root) == Names{L"alpha", L"gamma"}; }, kSeenWithinMs))
-        << Show(TreeChildren(root));
+        << ShowNames(TreeChildren(root));
     EXPECT_TRUE(WaitFor([&] { return List() == Names{L"alpha", L"gamma", L"note.txt"}; }, kSeenWithinMs))
-        << Show(List());
+        << ShowNames(List());
     EXPECT_TRUE(m_zrx.Close());
 }
 

@@ -211,4 +211,20 @@ std::wstring CopyProgramInto(const std::wstring& folder)
     return target;
 }
 
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs)
+{
+    for (ULONGLONG end = ::GetTickCount64() + timeoutMs; ::GetTickCount64() < end; ::Sleep(50))
+        if (condition())
+            return true;
+    return condition();
+}
+
+std::string ShowNames(const std::vector<std::wstring>& names)
+{
+    std::string text;
+    for (const std::wstring& name : names)
+        text += test::Narrow(name) + " ";
+    return text;
+}
+
 } // namespace zrx::e2e

@@ -3,7 +3,9 @@
 // it commands and close it.
 #include <windows.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "common/WinHandles.h"
 #include "testkit/UiStateDriver.h"
@@ -57,5 +59,10 @@ private:
 std::wstring CopyProgramInto(const std::wstring& folder);
 // Copies the whole laid-out program folder (without the settings files of earlier runs).
 std::wstring CopyProgramFolderInto(const std::wstring& folder);
+
+// Asks until the condition holds or the time is up (the program works on its own threads).
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000);
+// Names side by side, for failure messages.
+std::string ShowNames(const std::vector<std::wstring>& names);
 
 } // namespace zrx::e2e

@@ -18,18 +18,11 @@
 namespace {
 
 using zrx::e2e::RemoteTree;
+using zrx::e2e::WaitFor;
 using zrx::e2e::ZrxProcess;
 using zrx::test::TempDir;
 
 const std::string kMissingLibrary = "C:\\zrx-missing-archive\\";
-
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 20000)
-{
-    for (ULONGLONG end = ::GetTickCount64() + timeoutMs; ::GetTickCount64() < end; ::Sleep(50))
-        if (condition())
-            return true;
-    return condition();
-}
 
 std::wstring FakeDrives()
 {

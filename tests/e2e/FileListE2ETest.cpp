@@ -2,7 +2,6 @@
 // commands for hidden and system entries, as read from its list view by another process.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,28 +12,13 @@
 namespace {
 
 using Names = std::vector<std::wstring>;
-using zrx::test::Narrow;
+using zrx::e2e::ShowNames;
+using zrx::e2e::WaitFor;
 
 constexpr int kFileListId = 10002;
 constexpr int kSortName = 1431, kSortExtension = 1432, kSortSize = 1433, kSortDate = 1434;
 constexpr int kAscending = 1441, kDescending = 1442;
 constexpr int kViewSystem = 1422, kViewHidden = 1423;
-
-bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs = 10000)
-{
-    for (ULONGLONG end = ::GetTickCount64() + timeoutMs; ::GetTickCount64() < end; ::Sleep(50))
-        if (condition())
-            return true;
-    return condition();
-}
-
-std::string Show(const Names& names)
-{
-    std::string text;
-    for (const std::wstring& name : names)
-        text += Narrow(name) + " ";
-    return text;
-}
 
 // Day `day` of a fixed month, so the date orders do not depend on when the test runs.
 FILETIME Day(int day)
@@ -96,7 +80,7 @@ protected:
 
     bool ListBecomes(const Names& expected)
     {
-        return WaitFor([&] { return List() == expected; });
+        return WaitFor([&] { return List() == expected; }, 10000);
     }
 
     zrx::test::TempDir m_dir{L"listing"};
@@ -110,17 +94,17 @@ TEST_F(FileListE2E, EntriesFollowEverySortCommandAndTheViewCommands)
     // The default mode (extension, ascending) with hidden and system entries shown.
     EXPECT_TRUE(ListBecomes({L"Alpha", L"beta", L"gamma9", L"gamma10", L"README", L"a.doc", L"e.profile", L"os.sys",
                              L"b.txt", L"c.txt", L"secret.txt"}))
-        << Show(List());
+        << ShowNames(List());
 
     // Hidden, then system entries leave the list, folders and other files keep their order.
     m_zrx.PostCommand(kViewHidden);
     EXPECT_TRUE(ListBecomes({L"Alpha", L"beta", L"gamma9", L"gamma10", L"README", L"a.doc", L"e.profile", L"os.sys",
                              L"b.txt", L"c.txt"}))
-        << Show(List());
+        << ShowNames(List());
     m_zrx.PostCommand(kViewSystem);
     EXPECT_TRUE(ListBecomes({L"Alpha", L"beta", L"gamma9", L"gamma10", L"README", L"a.doc", L"e.profile", L"b.txt",
                              L"c.txt"}))
-        << Show(List());
+        << ShowNames(List());
 
     const struct {
         int key;
@@ -145,7 +129,7 @@ TEST_F(FileListE2E, EntriesFollowEverySortCommandAndTheViewCommands)
     for (const auto& c : cases) {
         m_zrx.PostCommand(c.key);
         m_zrx.PostCommand(c.direction);
-        EXPECT_TRUE(ListBecomes(c.expected)) << c.key << "/" << c.direction << ": " << Show(List());
+        EXPECT_TRUE(ListBecomes(c.expected)) << c.key << "/" << c.direction << ": " << ShowNames(List());
     }
     EXPECT_TRUE(zrx::test::SaveScreenshot(L"file-list"));
 
@@ -154,7 +138,7 @@ TEST_F(FileListE2E, EntriesFollowEverySortCommandAndTheViewCommands)
     m_zrx.PostCommand(kViewSystem);
     EXPECT_TRUE(ListBecomes({L"gamma10", L"gamma9", L"beta", L"Alpha", L"os.sys", L"secret.txt", L"c.txt",
                              L"e.profile", L"a.doc", L"README", L"b.txt"}))
-        << Show(List());
+        << ShowNames(List());
     EXPECT_TRUE(m_zrx.Close());
 }
 

@@ -339,24 +339,26 @@ TEST_F(FolderTreeGuiTest, TheFilterRebuildKeepsTheCaretOnTheNearestShownFolder)
     EXPECT_EQ(ChildTexts(m_tree, ChildItem(m_tree, RootItem(), L"beta")), (std::vector<std::wstring>{L".hidden"}));
 }
 
+// The disk as it is, except one folder that cannot be listed.
+class LockedFolderLister : public FileSystemLister {
+public:
+    explicit LockedFolderLister(std::wstring folder) : m_folder(std::move(folder)) {}
+    bool List(const std::wstring& f, bool o, const std::function<bool(const FindRecord&)>& e) override
+    {
+        return WithoutTrailingSlash(f) == m_folder ? false : FileSystemLister::List(f, o, e);
+    }
+    bool CanList(const std::wstring& f) override
+    {
+        return WithoutTrailingSlash(f) != m_folder && FileSystemLister::CanList(f);
+    }
+
+private:
+    std::wstring m_folder;
+};
+
 TEST_F(FolderTreeGuiTest, ALockedFolderShowsTheLockedPictureAndCannotBeOpened)
 {
-    class Failing : public FileSystemLister {
-    public:
-        explicit Failing(std::wstring folder) : m_folder(std::move(folder)) {}
-        bool List(const std::wstring& f, bool o, const std::function<bool(const FindRecord&)>& e) override
-        {
-            return WithoutTrailingSlash(f) == m_folder ? false : FileSystemLister::List(f, o, e);
-        }
-        bool CanList(const std::wstring& f) override
-        {
-            return WithoutTrailingSlash(f) != m_folder && FileSystemLister::CanList(f);
-        }
-
-    private:
-        std::wstring m_folder;
-    };
-    SetLister(std::make_shared<Failing>(m_dir / L"alpha"));
+    SetLister(std::make_shared<LockedFolderLister>(m_dir / L"alpha"));
     ASSERT_TRUE(SetupFolderTree(kMainTreeView, *m_root));
     HTREEITEM alpha = ChildItem(m_tree, RootItem(), L"alpha");
     ASSERT_TRUE(alpha);
@@ -372,22 +374,7 @@ TEST_F(FolderTreeGuiTest, ALockedFolderShowsTheLockedPictureAndCannotBeOpened)
 
 TEST_F(FolderTreeGuiTest, AFolderFoundLockedWhenItsItemIsFirstShownGetsTheLockedPicture)
 {
-    class Failing : public FileSystemLister {
-    public:
-        explicit Failing(std::wstring folder) : m_folder(std::move(folder)) {}
-        bool List(const std::wstring& f, bool o, const std::function<bool(const FindRecord&)>& e) override
-        {
-            return WithoutTrailingSlash(f) == m_folder ? false : FileSystemLister::List(f, o, e);
-        }
-        bool CanList(const std::wstring& f) override
-        {
-            return WithoutTrailingSlash(f) != m_folder && FileSystemLister::CanList(f);
-        }
-
-    private:
-        std::wstring m_folder;
-    };
-    SetLister(std::make_shared<Failing>(m_dir / L"alpha\\a2"));
+    SetLister(std::make_shared<LockedFolderLister>(m_dir / L"alpha\\a2"));
     ASSERT_TRUE(SetupFolderTree(kMainTreeView, *m_root));
     FolderNode* alpha = FindChildExact(*m_root->rootNode, L"alpha");
     ASSERT_TRUE(alpha);
