@@ -1,0 +1,31 @@
+#include "zrx/fileops/FileJobGate.h"
+
+#include <windows.h>
+
+namespace zrx {
+namespace {
+bool g_running = false;  // user interface thread only
+} // namespace
+
+FileJobScope::FileJobScope(std::function<void()> abort)
+{
+    if (g_running) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    g_running = true;
+    m_acquired = true;
+    m_pumping.emplace(std::move(abort));
+}
+
+FileJobScope::~FileJobScope()
+{
+    if (!m_acquired)
+        return;
+    g_running = false;
+    m_pumping.reset();  // may post the deferred close: last
+}
+
+bool FileJobRunning() { return g_running; }
+
+} // namespace zrx
