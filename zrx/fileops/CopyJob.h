@@ -78,6 +78,8 @@ public:
     virtual void Fold() = 0;
     // The system's message for `error` (the dialog's caption, 120 pixels in).
     virtual void ShowError(DWORD error, const std::wstring& path) = 0;
+    // A refused job's message ("error_locked", "error_overlaped" of DIALOG_MOVECOPY).
+    virtual void Refuse(const wchar_t* key, const wchar_t* defaultText);
     // Whether "Report after Copy" is ticked.
     virtual bool ReportTicked() = 0;
     // End of the job: 100 %, a short pause when shown and not aborted, then the dialog goes.

@@ -20,7 +20,7 @@ PathList PathListFromPaths(const std::vector<std::wstring>& paths)
         if (!Files().Examine(path, record))
             continue;
         DWORD attributes = record.attributes;
-        if (IsFolderRecord(record) && !IsFolderLink(attributes) && !Lister().CanList(path + L"\\"))
+        if (IsFolderRecord(record) && !IsFolderLink(attributes) && !Files().List(path, [](const FindRecord&) { return false; }))
             continue;  // locked
         list.push_back({path.substr(0, slash + 1), path.substr(slash + 1), attributes});
     }
