@@ -12,6 +12,7 @@
 #include "common/TipWindow.h"
 #include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/BusyFlags.h"
+#include "zrx/browse/DroppedFiles.h"
 #include "zrx/browse/FileIdle.h"
 #include "zrx/browse/FilePaint.h"
 #include "zrx/browse/Icons.h"
@@ -1253,16 +1254,7 @@ bool OnDropFiles(HDROP drop)
     ::GetClientRect(g.list, &client);
     if (!::PtInRect(&client, point))
         return false;
-    std::vector<std::wstring> files;
-    UINT count = ::DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < count; ++i) {
-        UINT length = ::DragQueryFileW(drop, i, nullptr, 0);
-        std::wstring file(length + 1, L'\0');
-        ::DragQueryFileW(drop, i, file.data(), length + 1);
-        file.resize(length);
-        files.push_back(std::move(file));
-    }
-    ::DragFinish(drop);
+    std::vector<std::wstring> files = TakeDroppedPaths(drop);
     std::wstring destination = g.folder;
     if (Settings().filelistfolderdrop)
         if (FileEntry* entry = g.model.Shown(ItemAt(point)); entry && entry->IsFolder())

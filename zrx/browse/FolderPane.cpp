@@ -12,6 +12,7 @@
 #include "common/WinHandles.h"
 #include "zrx/browse/AttributeColour.h"
 #include "zrx/browse/BrowseLinks.h"
+#include "zrx/browse/DroppedFiles.h"
 #include "zrx/browse/FolderCutMarks.h"
 #include "zrx/browse/FolderDragHover.h"
 #include "zrx/browse/FolderIdle.h"
@@ -392,10 +393,9 @@ void OnDropFiles(HDROP drop)
     ::MapWindowPoints(g_pane.pane, g_pane.tree, &point, 1);
     FolderNode* node = NodeOfItem(g_pane.tree, HitItem(g_pane.tree, point));
     std::wstring target = node ? MainTreeNodePath(node) : std::wstring();
-    if (g_calls.dropFiles && !target.empty())
-        g_calls.dropFiles(drop, target);
-    else
-        ::DragFinish(drop);
+    std::vector<std::wstring> files = TakeDroppedPaths(drop);
+    if (g_calls.dropFiles && !target.empty() && !files.empty())
+        g_calls.dropFiles(files, WithTrailingSlash(target));
 }
 
 void LayOutTree()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zrx {
 
@@ -23,7 +24,7 @@ struct FolderPaneCalls {
     // Dragging the caret folder out of the tree.
     std::function<void(HWND tree, const std::wstring& folder)> beginDrag;
     // Files dropped from another program onto a folder: the copy with the "ZRX - Copy" dialog.
-    std::function<void(HDROP drop, const std::wstring& targetFolder)> dropFiles;
+    std::function<void(const std::vector<std::wstring>& files, const std::wstring& targetFolder)> dropFiles;
     // The tree as a drop target, registered when the pane is made and revoked when it goes.
     std::function<void(HWND tree)> registerDropTarget;
     std::function<void(HWND tree)> revokeDropTarget;

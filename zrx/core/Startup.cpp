@@ -26,6 +26,7 @@
 #include "zrx/core/StatusBar.h"
 #include "zrx/core/UiStateQuery.h"
 #include "zrx/core/res/resource.h"
+#include "zrx/fileops/FileOperations.h"
 #include "zrx/options/ColorSets.h"
 #include "zrx/options/ColorTable.h"
 #include "zrx/options/Fonts.h"
@@ -218,6 +219,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
 
     PublishUiContext(app);
     RegisterBrowsing();
+    RegisterFileOperations();
     if (!RegisterMainWindowClass(instance, app.className)) {
         Teardown(oleStarted);
         return 0;
