@@ -213,4 +213,27 @@ std::vector<std::wstring> RemoteListItems(HANDLE process, HWND list)
     return items;
 }
 
+bool SelectRemoteListItems(HANDLE process, HWND list, const std::vector<int>& indices)
+{
+    RemoteBlock block(process, sizeof(LVITEMW));
+    auto setState = [&](int index, UINT state, UINT mask) {
+        LVITEMW item{};
+        item.stateMask = mask;
+        item.state = state;
+        return block.Write(0, &item, sizeof item) &&
+               ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+                              reinterpret_cast<LPARAM>(block.Address())) != 0;
+    };
+    if (!block.Address() || !setState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED))
+        return false;
+    bool first = true;
+    for (int index : indices) {
+        UINT state = LVIS_SELECTED | (first ? LVIS_FOCUSED : 0);
+        if (!setState(index, state, state))
+            return false;
+        first = false;
+    }
+    return true;
+}
+
 } // namespace zrx::e2e
