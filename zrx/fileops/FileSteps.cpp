@@ -97,6 +97,18 @@ DWORD CopyToTemporary(const std::wstring& source, const std::wstring& target, co
     }
 }
 
+// The length of the root that starts a plain path: "C:\" or "\\server\share\" (0: none).
+size_t RootLength(const std::wstring& path)
+{
+    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\')
+        return 3;
+    if (!path.starts_with(L"\\\\"))
+        return 0;
+    size_t server = path.find(L'\\', 2);
+    size_t share = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
+    return share == std::wstring::npos ? 0 : share + 1;
+}
+
 } // namespace
 
 StepResult CopyFileStep(const std::wstring& source, const std::wstring& target, bool overwrite,
@@ -229,17 +241,16 @@ bool FolderContains(const std::wstring& folder, const std::wstring& destination)
         return false;
     // The destination and each folder above it, up to its root: a link or another spelling that
     // reaches the folder shows by identity.
-    std::wstring path = inner;
-    while (!path.empty()) {
+    size_t root = RootLength(inner);
+    if (root == 0)
+        return false;
+    for (std::wstring path = inner;; path = FolderOf(path)) {
         FileIdentity identity;
         if (Files().Identity(path, identity) && identity == outerIdentity)
             return true;
-        std::wstring parent = FolderOf(path);
-        if (parent.empty() || parent.size() >= path.size())
-            break;
-        path = parent;
+        if (path.size() <= root)
+            return false;
     }
-    return false;
 }
 
 } // namespace zrx

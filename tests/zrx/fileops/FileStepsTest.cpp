@@ -599,6 +599,9 @@ TEST_F(FileStepsTest, SameEntryAndFolderContainsSeeThroughSpellingsAndLinks)
         EXPECT_EQ(SameEntry(c.a, c.b), c.same) << test::Narrow(c.a) << " / " << test::Narrow(c.b);
     }
 
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    std::wstring currentRoot = std::wstring(current).substr(0, 3);
     struct ContainsCase {
         std::wstring folder, destination;
         bool contains;
@@ -610,6 +613,8 @@ TEST_F(FileStepsTest, SameEntryAndFolderContainsSeeThroughSpellingsAndLinks)
         {dir + L"Source Folder", dir + L"Source Folder2\\", false, true},
         {dir + L"Source Folder\\sub", dir + L"Source Folder", false, true},
         {dir + L"Source Folder", dir + L"other", false, true},
+        // the walk up ends at the share's root, not at the root of the current drive
+        {currentRoot, L"\\\\nosuchserver\\share\\x\\", false, true},
         // a link below another folder that leads back into the folder
         {dir + L"Source Folder", dir + L"other\\toSource\\sub\\", true, folderLink},
         {dir + L"Source Folder", dir + L"other\\toSource\\", true, folderLink},
