@@ -137,7 +137,7 @@ public:
         m_bar = ::GetDlgItem(m_dialog, kProgressBar);
         AttachProgress(m_bar);
         ::SendMessageW(m_bar, PBM_SETRANGE32, 0, 1000);
-        ::SendMessageW(m_bar, kProgressSetPercent, PercentParam(100.0f), 1);
+        Draw();  // "Delete" over the full bar
         CentreOnMain(m_dialog);
         App().busyWindow = m_dialog;
         SetCurrentModelessDialog(m_dialog);
