@@ -1,0 +1,41 @@
+#pragma once
+// The commands Delete (1110) and Delete Folder (1320), and the selection they hand to the job.
+#include <windows.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "zrx/fileops/NameList.h"
+
+namespace zrx {
+
+struct DeleteSelection {
+    std::wstring base;  // with trailing backslash
+    NameList names;
+};
+
+// What the panes offer: the tree's current folder (path with or without its trailing backslash
+// and its attribute word, none without a caret) and the file list's folder with its marked
+// entries, or its cursor entry when none is marked.
+struct DeleteSources {
+    bool treeFocused = false;
+    std::wstring treeFolder;
+    std::optional<DWORD> treeAttributes;
+    std::wstring listFolder;
+    struct Entry {
+        std::wstring name;
+        DWORD attributes = 0;
+    };
+    std::vector<Entry> listEntries;
+};
+
+// The tree's folder when the tree has the focus; otherwise the list's entries, and the tree's
+// folder when the list offers none. Locked folders, roots of a root and drive or share roots are
+// never taken.
+std::optional<DeleteSelection> PickDeleteSelection(const DeleteSources& sources);
+
+// Startup: registers both commands.
+void RegisterDeleteCommands();
+
+} // namespace zrx
