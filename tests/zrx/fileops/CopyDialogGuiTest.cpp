@@ -20,6 +20,8 @@
 #include "zrx/core/Settings.h"
 #include "zrx/fileops/CopyDialog.h"
 #include "zrx/fileops/CopyDialogIds.h"
+#include "zrx/fileops/CopyReport.h"
+#include "zrx/fileops/NameList.h"
 
 namespace {
 
@@ -29,14 +31,15 @@ using namespace zrx;
 // by default they wait until the conflict panel is open.
 std::deque<std::function<void()>> g_steps;
 UINT_PTR g_stepTimer = 0;
-bool g_waitForPanel = true;
+std::function<bool()> g_ready;
 
 HWND Dialog();
 bool Visible(int id);
+bool PanelOpen() { return Visible(IDOK); }
 
 void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_steps.empty() || (g_waitForPanel && !Visible(IDOK)))
+    if (g_steps.empty() || (g_ready && !g_ready()))
         return;
     auto step = std::move(g_steps.front());
     g_steps.pop_front();
@@ -45,9 +48,9 @@ void CALLBACK RunStep(HWND, UINT, UINT_PTR, DWORD)
 
 class StepScript {
 public:
-    explicit StepScript(std::vector<std::function<void()>> steps, bool waitForPanel = true)
+    explicit StepScript(std::vector<std::function<void()>> steps, std::function<bool()> ready = PanelOpen)
     {
-        g_waitForPanel = waitForPanel;
+        g_ready = std::move(ready);
         g_steps.assign(steps.begin(), steps.end());
         g_stepTimer = ::SetTimer(nullptr, 0, 40, RunStep);
     }
@@ -528,7 +531,7 @@ TEST_F(CopyDialogGui, DelayedShowAndTheEndOfAJob)
     EXPECT_EQ(CurrentGauge().label, L"@PCopy");
     EXPECT_EQ(Text(kCopyCounting), L"Folder Count : 2    File Count : 7    ");
     bool fullBeforeEnd = false;
-    StepScript look({[&] { fullBeforeEnd = ::SendMessageW(bar, PBM_GETPOS, 0, 0) == 100; }}, false);
+    StepScript look({[&] { fullBeforeEnd = ::SendMessageW(bar, PBM_GETPOS, 0, 0) == 100; }}, nullptr);
     start = ::GetTickCount();
     ui->Finish(false);
     EXPECT_GE(::GetTickCount() - start, 450u);
@@ -610,6 +613,133 @@ TEST_F(CopyDialogGui, ErrorBoxSitsOnTheDialog)
     EXPECT_EQ(boxRect.top, dialogRect.top + 120);
     EXPECT_STREQ(caption, L"ZRX - Copy");
     ui->Finish(true);
+}
+
+// The copy report, run modally by the main window's handler as the posted message would run it.
+class CopyReportGui : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ReadSettings(dir / L"ZRX.ini", dir / L"App1.ini", 6);
+        main.reset(::CreateWindowExW(0, L"STATIC", L"Main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 600, 500, 300, 200,
+                                     nullptr, nullptr, nullptr, nullptr));
+        ASSERT_TRUE(LoadImageSet(test::DistDir(), L"Default"));
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(OpenCopyReport(), nullptr);
+        FreeImageSet();
+    }
+    static HWND Report() { return OpenCopyReport(); }
+    static std::wstring ReportText(int id) { return Text(::GetDlgItem(Report(), id)); }
+    int SavedSetting() const
+    {
+        return static_cast<int>(::GetPrivateProfileIntW(L"SYSTEM", L"reportaftercopy", -1, (dir / L"ZRX.ini").c_str()));
+    }
+    void Show(const CopyReportRecord& record, std::vector<std::function<void()>> steps)
+    {
+        StepScript script(std::move(steps), [] { return OpenCopyReport() && ::IsWindowVisible(OpenCopyReport()); });
+        OnCopyReportMessage(main.get(), 1, reinterpret_cast<LPARAM>(&record));
+        EXPECT_TRUE(script.Done());
+    }
+
+    test::TempDir dir{L"copyreport"};
+    UniqueWindow main;
+};
+
+void PressEscape()
+{
+    HWND focus = ::GetFocus();
+    ::PostMessageW(focus ? focus : OpenCopyReport(), WM_KEYDOWN, VK_ESCAPE, 1);
+}
+
+TEST_F(CopyReportGui, FillsFromTheRecordAndASecondReportRefillsIt)
+{
+    Settings().reportaftercopy = 1;
+    CopyReportRecord first{3, 10, 2, 7, 1};
+    CopyReportRecord second{0, 4, 0, 3, 1};
+    bool saved = false;
+    Show(first, {
+        [&] {
+            EXPECT_EQ(Text(Report()), L"ZRX - Copy Report");
+            EXPECT_EQ(ReportText(kReportCounting), L"Folder Count : 3    File Count : 10    ");
+            EXPECT_EQ(ReportText(kReportCreatedFolders), L"2");
+            EXPECT_EQ(ReportText(kReportNewFiles), L"7");
+            EXPECT_EQ(ReportText(kReportOverwritten), L"1");
+            EXPECT_EQ(::IsDlgButtonChecked(Report(), kReportAlways), BST_CHECKED);
+            LOGFONTW lf{};
+            auto font = reinterpret_cast<HFONT>(::SendDlgItemMessageW(Report(), kReportCounting, WM_GETFONT, 0, 0));
+            ::GetObjectW(font, sizeof lf, &lf);
+            EXPECT_GE(lf.lfWeight, FW_BOLD);
+            EXPECT_TRUE(::SendDlgItemMessageW(Report(), kReportIcon, STM_GETICON, 0, 0));
+            // A later job's report while this one is open: handed on, not a second dialog.
+            HWND open = Report();
+            OnCopyReportMessage(main.get(), 1, reinterpret_cast<LPARAM>(&second));
+            EXPECT_EQ(Report(), open);
+        },
+        [&] {
+            EXPECT_EQ(ReportText(kReportCounting), L"File Count : 4    ");
+            EXPECT_EQ(ReportText(kReportCreatedFolders), L"0");
+            EXPECT_EQ(ReportText(kReportNewFiles), L"3");
+            ::RedrawWindow(Report(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        },
+        [&] { saved = test::SaveScreenshot(L"copy-report"); },
+        PressEscape,
+    });
+    if (!saved)
+        GTEST_SKIP() << "no screenshot tool on this host";
+}
+
+TEST_F(CopyReportGui, OkKeepsTheAlwaysBoxAndEscapeChangesNothing)
+{
+    const struct {
+        const char* name;
+        int setting;
+        bool toggle;
+        bool ok;
+        int held;
+        int written;  // -1: not written
+    } cases[] = {
+        {"ticked and OK", 0, true, true, 1, 1},
+        {"unticked and OK", 1, true, true, 0, 0},
+        {"left as it was and OK", 1, false, true, 1, 1},
+        {"ticked and Escape", 0, true, false, 0, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::DeleteFileW((dir / L"ZRX.ini").c_str());
+        Settings().reportaftercopy = c.setting;
+        CopyReportRecord record{1, 1, 1, 1, 0};
+        Show(record, {
+            [&] {
+                if (c.toggle)
+                    ::SendDlgItemMessageW(Report(), kReportAlways, BM_CLICK, 0, 0);
+            },
+            [&] {
+                if (c.ok)
+                    ::SendDlgItemMessageW(Report(), IDOK, BM_CLICK, 0, 0);
+                else
+                    PressEscape();
+            },
+        });
+        EXPECT_EQ(Settings().reportaftercopy, c.held);
+        EXPECT_EQ(SavedSetting(), c.written);
+    }
+}
+
+TEST_F(CopyReportGui, OtherMessagesOpenNothing)
+{
+    CopyReportRecord record{1, 1, 1, 1, 0};
+    bool opened = false;
+    StepScript guard({[&] {
+                         opened = true;
+                         ::EndDialog(OpenCopyReport(), IDCANCEL);
+                     }},
+                     [] { return OpenCopyReport() != nullptr; });
+    OnCopyReportMessage(main.get(), 0, reinterpret_cast<LPARAM>(&record));
+    OnCopyReportMessage(main.get(), 1, 0);
+    test::PumpFor(100);
+    EXPECT_FALSE(opened);
 }
 
 } // namespace
