@@ -157,6 +157,7 @@ private:
     CopyJob& m_job;
     HWND m_dialog = nullptr;
     std::wstring m_caption;
+    std::wstring m_sameNameText;  // 10709 as the template (and the language section) has it
     int m_fullHeight = 0;
     int m_foldedHeight = 0;
     int m_panelTop = 1 << 30;  // client y of the separator, once measured
@@ -187,6 +188,9 @@ bool CopyDialog::Create(uint32_t mode, const std::wstring& countingText)
     m_caption = caption;
     std::unique_ptr<LangTable> section = ReadLangSection(L"DIALOG_MOVECOPY");
     TranslateDialog(section.get(), m_dialog, &m_caption);
+    wchar_t sameName[256] = {};
+    ::GetDlgItemTextW(m_dialog, kCopySameName, sameName, static_cast<int>(std::size(sameName)));
+    m_sameNameText = sameName;
 
     GaugeSetLabel((mode & kJobOperationMask) == kJobMove ? L"@PMove" : L"@PCopy", 100);
     AttachProgress(Item(kCopyProgress));
@@ -391,8 +395,10 @@ int CopyDialog::Prompt(ConflictQuestion& question)
     Pump();
 
     SetText(kCopyName, question.folder ? question.name + L"\\" : question.name);
+    // A language file that lacks the key keeps the template's words rather than an empty heading.
     if (!LanguageFile().empty())
-        SetText(kCopySameName, LangText(L"DIALOG_MOVECOPY", question.folder ? L"error_samefolder" : L"error_samefile", L""));
+        SetText(kCopySameName, LangText(L"DIALOG_MOVECOPY", question.folder ? L"error_samefolder" : L"error_samefile",
+                                         m_sameNameText.c_str()));
     FillRows(question);
 
     m_renameOnly = question.renameOnly;

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/Dialog.h"
+#include "common/Language.h"
+#include "common/Unique.h"
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
 #include "testkit/TestKit.h"
@@ -374,6 +376,42 @@ TEST_F(CopyDialogGui, TheRowsShowBothSides)
     ui->Finish(true);
     if (!saved)
         GTEST_SKIP() << "no screenshot tool on this host";
+}
+
+TEST_F(CopyDialogGui, LanguageSectionAndTheSameNameHeading)
+{
+    test::TempDir dir(L"copylang");
+    std::wstring text = L"[DIALOG_MOVECOPY]\r\ntitle=ZRX - Kopie\r\n10711=Quellordner\r\n"
+                        L"error_samefolder=Ordner gibt es schon.\r\n";
+    std::string bytes = "\xFF\xFE";
+    for (wchar_t c : text)
+        bytes += std::string{static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    ASSERT_TRUE(test::WriteFileBytes(dir / L"Deutsch_850.ini", bytes));
+    ASSERT_TRUE(SelectLanguage(dir.path(), 850, 437));
+    ScopeExit release([] { ReleaseLanguage(); });
+
+    Create();
+    EXPECT_EQ(Text(Dialog()), L"ZRX - Kopie");
+    EXPECT_EQ(Text(kCopySourceTitle), L"Quellordner");
+    const struct {
+        bool folder;
+        const wchar_t* heading;
+    } cases[] = {{true, L"Ordner gibt es schon."}, {false, L"The same name already exists."}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        job.promptResult = kPromptWaiting;
+        ConflictQuestion q = FileQuestion(kChoiceNewTime);
+        q.folder = c.folder;
+        std::wstring heading;
+        StepScript script({[&] {
+            heading = Text(kCopySameName);
+            Click(kCopySkip);
+        }});
+        EXPECT_EQ(ui->Prompt(q), kPromptSkip);
+        EXPECT_EQ(heading, c.heading);
+        ui->Fold();
+    }
+    ui->Finish(true);
 }
 
 TEST_F(CopyDialogGui, PanelColours)
