@@ -115,15 +115,26 @@ StepResult CopyFileStep(const std::wstring& source, const std::wstring& target, 
                         const CopyProgress* progress, std::atomic<LONG>* cancel)
 {
     StepResult result;
+    if (!overwrite) {
+        // Straight under the final name, made only when absent: one system call per file, which a
+        // folder of small files needs. The system removes its own partial file when a copy fails;
+        // a file left under the name now is that partial one, as the target was judged absent an
+        // instant before.
+        result.error = Files().CopyFile(source, target, true, progress, cancel);
+        if (IsExistsError(result.error)) {
+            result.targetAppeared = true;
+        } else if (result.error != 0) {
+            FindRecord left;
+            if (Files().Examine(target, left) && !IsFolderRecord(left))
+                DeleteFileStep(target);
+        }
+        return result;
+    }
     std::wstring temporary;
     result.error = CopyToTemporary(source, target, progress, cancel, temporary);
     if (result.error != 0)
         return result;
-    if (!overwrite) {
-        // Without replacing: a target that appeared meanwhile is refused by the rename itself.
-        result.error = Files().Rename(temporary, target, false);
-        result.targetAppeared = IsExistsError(result.error);
-    } else {
+    {
         AttributeGuard unprotect(target, kProtectBits);
         result.error = Files().Rename(temporary, target, true);
         if (result.error == 0)

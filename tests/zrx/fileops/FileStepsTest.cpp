@@ -325,11 +325,11 @@ TEST_F(FileStepsTest, ATargetAppearingMeanwhileIsNeverOverwritten)
         ASSERT_TRUE(Write(source, "ours"));
         bool played = false;
         m_files->fault = [&](Call call, const std::wstring& from, const std::wstring& to) -> DWORD {
-            if (call != Call::Rename || to != target)
+            if ((call != Call::Rename && call != Call::Copy) || to != target)
                 return 0;
-            if (c.otherVolume && from == source)
+            if (c.otherVolume && call == Call::Rename && from == source)
                 return ERROR_NOT_SAME_DEVICE;
-            // Another program creates the target just before ours is put in place.
+            // Another program creates the target just before ours is written or put in place.
             played = Write(target, "theirs");
             return 0;
         };

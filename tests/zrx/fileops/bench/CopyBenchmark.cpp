@@ -103,6 +103,7 @@ int wmain(int argc, wchar_t** argv)
     std::vector<double> bareSmall, jobSmall, bareLarge, jobLarge, loopLarge;
     for (int round = 0; round < 3; ++round) {
         const std::wstring out = root + L"out" + std::to_wstring(round) + L"\\";
+        ::CreateDirectoryW(out.c_str(), nullptr);
         for (const wchar_t* name : {L"bare", L"job", L"bareBig", L"jobBig", L"loopBig"})
             ::CreateDirectoryW((out + name).c_str(), nullptr);
         auto start = Clock::now();
