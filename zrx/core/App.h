@@ -18,6 +18,7 @@ struct AppState {
     HINSTANCE instance = nullptr;
     HWND mainWindow = nullptr;
     std::atomic<HWND> busyWindow{nullptr};  // progress window of a running copy or move; the loop thread reads it
+    std::atomic<bool> fileJobRunning{false};  // a copy, move or delete runs, its dialog shown or not
     HACCEL accelerators = nullptr;
 
     ProgramPaths paths;

@@ -19,6 +19,7 @@
 #include "zrx/core/Locks.h"
 #include "zrx/core/MainWindow.h"
 #include "zrx/core/MainWindowHooks.h"
+#include "zrx/core/MessageRouting.h"
 #include "zrx/core/Scaler.h"
 #include "zrx/core/Settings.h"
 #include "zrx/core/StartFolder.h"
@@ -159,18 +160,8 @@ void OpenStartFolder(HWND main)
 int RunMessageLoop()
 {
     MSG message;
-    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
-        HWND dialog = CurrentModelessDialog();
-        if (dialog && ::IsDialogMessageW(dialog, &message))
-            continue;
-        if (App().busyWindow && message.message >= WM_MOUSEFIRST && message.message <= 0x20E)
-            continue;
-        HWND target = App().accelerators ? AcceleratorWindow(message.hwnd, App().mainWindow, dialog) : nullptr;
-        if (target && ::TranslateAcceleratorW(target, App().accelerators, &message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0)
+        RouteMessage(message, nullptr, true);
     return static_cast<int>(message.wParam);
 }
 

@@ -10,8 +10,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand);
 // The status line and the scaler draw from the image lists and colours loaded by then.
 void ConnectImagesAndColours();
 
-// The message loop: the current modeless dialog first, mouse input dropped while a busy window
-// exists, accelerators, then translate and dispatch.
+// The message loop, routing as RouteMessage does, accelerators included.
 int RunMessageLoop();
 
 // The window a message's accelerators are translated against: the main window, for any window

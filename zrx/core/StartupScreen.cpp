@@ -109,19 +109,5 @@ void PaintStartupScreen(HWND window, HDC dc)
     ::SetBkMode(dc, oldMode);
 }
 
-void PumpMessages()
-{
-    // Removed, never only looked at: a quit can come up between a look and a removal. It goes
-    // back into the queue with its exit code for the message loop to end on.
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-}
 
 } // namespace zrx

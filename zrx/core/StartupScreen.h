@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "zrx/core/MessageRouting.h"
+
 namespace zrx {
 
 constexpr size_t kStartupMessageLines = 26;
@@ -30,7 +32,5 @@ void FreeStartupPictures();
 // Draws into the window's client area; `dc` null means a DC of the window's own.
 void PaintStartupScreen(HWND window, HDC dc);
 
-// Dispatches every waiting message of the thread; a WM_QUIT ends it and stays in the queue.
-void PumpMessages();
 
 } // namespace zrx

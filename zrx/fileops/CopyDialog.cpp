@@ -15,6 +15,7 @@
 #include "zrx/browse/Gauge.h"
 #include "zrx/browse/ImageSet.h"
 #include "zrx/core/App.h"
+#include "zrx/core/MessageRouting.h"
 #include "zrx/core/Settings.h"
 #include "zrx/core/StatusText.h"
 #include "zrx/fileops/CopyDialogIds.h"
@@ -51,32 +52,6 @@ constexpr DWORD kFinishPauseMs = 500;
 
 const int kTargetDetails[] = {kCopyTargetIcon, kCopyTargetDate, kCopyTargetMark, kCopyTargetSize,
                               kCopyTargetAttributes};
-
-bool IsMouseMessage(UINT message) { return message >= WM_MOUSEFIRST && message <= 0x20E; }
-
-// Dispatches what is waiting, routed as the main loop routes it: the modeless dialogs first, and
-// no mouse input for other windows while a job runs. Answers false when a quit came up (it goes
-// back into the queue for the main loop).
-bool PumpJobMessages(HWND dialog)
-{
-    MSG message;
-    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            ::PostQuitMessage(static_cast<int>(message.wParam));
-            return false;
-        }
-        HWND current = CurrentModelessDialog();
-        if (current && ::IsWindow(current) && ::IsDialogMessageW(current, &message))
-            continue;
-        if (dialog && dialog != current && ::IsDialogMessageW(dialog, &message))
-            continue;
-        if (App().busyWindow.load() && IsMouseMessage(message.message))
-            continue;
-        ::TranslateMessage(&message);
-        ::DispatchMessageW(&message);
-    }
-    return true;
-}
 
 // Blocks until a message arrives or `ms` passes; input already seen but not removed counts.
 void WaitForMessage(DWORD ms)
@@ -353,7 +328,7 @@ void CopyDialog::DrawLamps(const DRAWITEMSTRUCT& item) const
 
 void CopyDialog::Pump()
 {
-    if (!PumpJobMessages(m_dialog))
+    if (!PumpRoutedMessages(m_dialog))
         m_job.Abort();
 }
 
@@ -416,7 +391,7 @@ int CopyDialog::Prompt(ConflictQuestion& question)
 
     m_prompting = true;
     while (m_job.promptResult == kPromptWaiting) {
-        if (!PumpJobMessages(m_dialog) || m_job.cancel.load() || !::IsWindow(m_dialog)) {
+        if (!PumpRoutedMessages(m_dialog) || m_job.cancel.load() || !::IsWindow(m_dialog)) {
             m_job.Abort();
             break;
         }
@@ -456,7 +431,7 @@ void CopyDialog::Finish(bool aborted)
         // A short look at the full gauge, with the program kept alive meanwhile.
         ULONGLONG end = ::GetTickCount64() + kFinishPauseMs;
         for (ULONGLONG now = ::GetTickCount64(); now < end && m_dialog; now = ::GetTickCount64()) {
-            if (!PumpJobMessages(m_dialog))
+            if (!PumpRoutedMessages(m_dialog))
                 break;
             WaitForMessage(static_cast<DWORD>(end - now));
         }

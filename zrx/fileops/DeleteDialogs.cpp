@@ -12,6 +12,7 @@
 #include "common/UiContext.h"
 #include "zrx/browse/ImageSet.h"
 #include "zrx/core/App.h"
+#include "zrx/core/MessageRouting.h"
 #include "zrx/fileops/DeleteJob.h"
 
 namespace zrx {
@@ -172,28 +173,7 @@ public:
         PumpWaiting();
     }
 
-    void PumpWaiting() override
-    {
-        MSG message;
-        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
-                ::PostQuitMessage(static_cast<int>(message.wParam));
-                return;
-            }
-            // Ours first, current or not (a message box may have taken the activation meanwhile).
-            bool ours = m_dialog && (message.hwnd == m_dialog || ::IsChild(m_dialog, message.hwnd));
-            if (ours && ::IsDialogMessageW(m_dialog, &message))
-                continue;
-            HWND dialog = CurrentModelessDialog();
-            if (dialog && dialog != m_dialog && ::IsDialogMessageW(dialog, &message))
-                continue;
-            // The busy window's rule: the rest of the program takes no clicks meanwhile.
-            if (message.message >= WM_MOUSEFIRST && message.message <= 0x20E)
-                continue;
-            ::TranslateMessage(&message);
-            ::DispatchMessageW(&message);
-        }
-    }
+    void PumpWaiting() override { PumpRoutedMessages(m_dialog); }
 
     void ShowError(DWORD error, const std::wstring& path) override
     {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "zrx/core/App.h"
+
 namespace zrx {
 namespace {
 bool g_running = false;  // user interface thread only
@@ -14,6 +16,7 @@ FileJobScope::FileJobScope(std::function<void()> abort)
         return;
     }
     g_running = true;
+    App().fileJobRunning = true;
     m_acquired = true;
     m_pumping.emplace(std::move(abort));
 }
@@ -23,6 +26,7 @@ FileJobScope::~FileJobScope()
     if (!m_acquired)
         return;
     g_running = false;
+    App().fileJobRunning = false;
     m_pumping.reset();  // may post the deferred close: last
 }
 
