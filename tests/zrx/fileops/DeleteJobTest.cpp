@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "testkit/Links.h"
 #include "testkit/TestKit.h"
 #include "zrx/core/CommandIds.h"
 #include "zrx/core/CommandStates.h"
@@ -707,19 +708,22 @@ TEST_F(DeleteOnDiskTest, AFolderLinkGoesAsALinkAndItsTargetKeepsItsFiles)
     ASSERT_TRUE(::CreateDirectoryW((dir / L"Target").c_str(), nullptr));
     ASSERT_TRUE(WriteFileBytes(dir / L"Target\\keep.txt", "k"));
     ASSERT_TRUE(::CreateDirectoryW((dir / L"Holder").c_str(), nullptr));
-    if (!::CreateSymbolicLinkW((dir / L"Holder\\Link").c_str(), (dir / L"Target").c_str(),
-                               SYMBOLIC_LINK_FLAG_DIRECTORY))
-        GTEST_SKIP() << "no folder links here (error " << ::GetLastError() << ")";
+    test::Links links;
+    if (!links.Make(dir / L"Holder\\Link", dir / L"Target", true))
+        GTEST_SKIP() << "no folder links can be made here";
     FindRecord link;
-    // Wine 8 answers success and makes nothing (the fake disk above covers the logic there).
-    if (!Files().Examine(dir / L"Holder\\Link", link))
-        GTEST_SKIP() << "CreateSymbolicLinkW answered success but made no link";
-    if (!IsFolderLink(link.attributes))
-        GTEST_SKIP() << "the link is not reported as a reparse point here";
+    ASSERT_TRUE(Files().Examine(dir / L"Holder\\Link", link));
+    ASSERT_TRUE(IsFolderLink(link.attributes));
     EXPECT_EQ(CountNames(dir.path(), {{L"Holder", true}}).files, 0);
     EXPECT_EQ(DeleteItems(dir.path(), {{L"Holder", true}}), 1);
-    EXPECT_FALSE(FileExists(dir / L"Holder"));
     EXPECT_TRUE(FileExists(dir / L"Target\\keep.txt"));
+    if (FileExists(dir / L"Holder\\Link")) {
+        // Wine 8 follows the link when asked to remove it (the target is not empty: refused); on
+        // Windows the link itself goes.
+        EXPECT_EQ(record.errors.size(), 2u) << "the link and its folder are reported";
+        GTEST_SKIP() << "Wine cannot remove a folder link itself";
+    }
+    EXPECT_FALSE(FileExists(dir / L"Holder"));
 }
 
 TEST_F(DeleteOnDiskTest, TrashTakesAFileAndAFolder)

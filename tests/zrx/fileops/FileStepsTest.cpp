@@ -11,6 +11,7 @@
 
 #include "common/LongPath.h"
 #include "common/WinHandles.h"
+#include "testkit/Links.h"
 #include "testkit/TestKit.h"
 
 namespace zrx {
@@ -129,74 +130,6 @@ private:
     DWORD Fault(Call call, const std::wstring& a, const std::wstring& b) { return fault ? fault(call, a, b) : 0; }
 };
 
-// Folder links. Windows makes them with CreateSymbolicLinkW (given the privilege); Wine 8 answers
-// success and makes nothing, but shows a Unix symbolic link to a folder as a folder link, and a
-// Wine program can start Unix programs, so `ln -s` makes one there.
-class Links {
-public:
-    ~Links()
-    {
-        for (const std::string& link : m_unixLinks)
-            RunUnix(L"/bin/rm", {link}, [&] { return ::GetFileAttributesW(LongPath(m_windowsOf[link]).c_str()) ==
-                                                      INVALID_FILE_ATTRIBUTES; });
-    }
-    // Answers whether `link` now is a link to `target` (a folder or a file).
-    bool Make(const std::wstring& link, const std::wstring& target, bool folder)
-    {
-        ::CreateSymbolicLinkW(link.c_str(), target.c_str(), folder ? SYMBOLIC_LINK_FLAG_DIRECTORY | 2 : 2);
-        if (IsLink(link))
-            return true;
-        std::string unixTarget = UnixName(target), unixLink = UnixName(link);
-        if (unixTarget.empty() || unixLink.empty())
-            return false;
-        if (!RunUnix(L"/bin/ln", {"-s", unixTarget, unixLink}, [&] { return Exists(link); }))
-            return false;
-        m_unixLinks.push_back(unixLink);
-        m_windowsOf[unixLink] = link;
-        return IsLink(link) || (!folder && Exists(link));
-    }
-
-private:
-    static bool IsLink(const std::wstring& path)
-    {
-        DWORD attributes = Attributes(path);
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
-    }
-    static std::string UnixName(const std::wstring& path)
-    {
-        using Convert = char*(CDECL*)(const wchar_t*);
-        auto convert = reinterpret_cast<Convert>(
-            ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name"));
-        char* name = convert ? convert(path.c_str()) : nullptr;
-        std::string result = name ? name : "";
-        if (name)
-            ::HeapFree(::GetProcessHeap(), 0, name);
-        return result;
-    }
-    // Wine gives no usable handle for a Unix process: its effect is awaited instead.
-    static bool RunUnix(const wchar_t* program, const std::vector<std::string>& arguments,
-                        const std::function<bool()>& done)
-    {
-        std::wstring line = program;
-        for (const std::string& argument : arguments)
-            line += L" \"" + test::Widen(argument) + L"\"";
-        std::wstring windowsProgram = L"Z:" + std::wstring(program);
-        std::replace(windowsProgram.begin(), windowsProgram.end(), L'/', L'\\');
-        STARTUPINFOW startup{sizeof startup};
-        PROCESS_INFORMATION process{};
-        if (!::CreateProcessW(windowsProgram.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &process))
-            return false;
-        ::CloseHandle(process.hThread);
-        ::CloseHandle(process.hProcess);
-        for (int i = 0; i < 250 && !done(); ++i)
-            ::Sleep(20);
-        return done();
-    }
-
-    std::vector<std::string> m_unixLinks;
-    std::map<std::string, std::wstring> m_windowsOf;
-};
 
 class FileStepsTest : public ::testing::Test {
 protected:
@@ -548,7 +481,7 @@ TEST_F(FileStepsTest, DeletingClearsReadOnlyAndAFailureKeepsIt)
 
 TEST_F(FileStepsTest, RemovingAFolderLinkRemovesOnlyTheLink)
 {
-    Links links;
+    test::Links links;
     std::wstring target = m_dir / L"target", link = m_dir / L"link";
     ASSERT_TRUE(MakeFolder(target));
     ASSERT_TRUE(Write(target + L"\\keep.txt", "keep"));
@@ -565,7 +498,7 @@ TEST_F(FileStepsTest, RemovingAFolderLinkRemovesOnlyTheLink)
 
 TEST_F(FileStepsTest, SameEntryAndFolderContainsSeeThroughSpellingsAndLinks)
 {
-    Links links;
+    test::Links links;
     std::wstring dir = m_dir.path();
     ASSERT_TRUE(MakeFolder(dir + L"Source Folder"));
     ASSERT_TRUE(MakeFolder(dir + L"Source Folder\\sub"));
