@@ -213,27 +213,18 @@ std::vector<std::wstring> RemoteListItems(HANDLE process, HWND list)
     return items;
 }
 
-bool SelectRemoteListItems(HANDLE process, HWND list, const std::vector<int>& indices)
+bool SetRemoteListCursor(HANDLE process, HWND list, int index)
 {
     RemoteBlock block(process, sizeof(LVITEMW));
-    auto setState = [&](int index, UINT state, UINT mask) {
-        LVITEMW item{};
-        item.stateMask = mask;
-        item.state = state;
-        return block.Write(0, &item, sizeof item) &&
-               ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(index),
+    auto setState = [&](int item, UINT state) {
+        LVITEMW record{};
+        record.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        record.state = state;
+        return block.Write(0, &record, sizeof record) &&
+               ::SendMessageW(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item),
                               reinterpret_cast<LPARAM>(block.Address())) != 0;
     };
-    if (!block.Address() || !setState(-1, 0, LVIS_SELECTED | LVIS_FOCUSED))
-        return false;
-    bool first = true;
-    for (int index : indices) {
-        UINT state = LVIS_SELECTED | (first ? LVIS_FOCUSED : 0);
-        if (!setState(index, state, state))
-            return false;
-        first = false;
-    }
-    return true;
+    return block.Address() && setState(-1, 0) && setState(index, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 } // namespace zrx::e2e

@@ -58,8 +58,8 @@ std::vector<RemoteBand> RemoteBands(HANDLE process, HWND rebar);
 
 // The item texts of a list view, in display order (an owner-data list answers through its owner).
 std::vector<std::wstring> RemoteListItems(HANDLE process, HWND list);
-// Selects exactly the items of those display indices (the first also focused), as a click and
-// Ctrl+clicks would: the list notifies its owner.
-bool SelectRemoteListItems(HANDLE process, HWND list, const std::vector<int>& indices);
+// Puts the list's cursor (focused and selected) on the item of that display index alone; the list
+// notifies its owner as for a click.
+bool SetRemoteListCursor(HANDLE process, HWND list, int index);
 
 } // namespace zrx::e2e
