@@ -10,6 +10,7 @@
 #include "common/Language.h"
 #include "common/MessageBox.h"
 #include "common/Progress.h"
+#include "common/UiContext.h"
 #include "common/WinHandles.h"
 #include "zrx/browse/EntryTexts.h"
 #include "zrx/browse/Gauge.h"
@@ -118,6 +119,8 @@ private:
 
     HWND Item(int id) const { return ::GetDlgItem(m_dialog, id); }
     void SetText(int id, const std::wstring& text) { ::SetDlgItemTextW(m_dialog, id, text.c_str()); }
+    bool MakeWindow();
+    bool WindowWhenDue();
     void MeasureFold();
     void Unfold();
     void ShowNow();
@@ -131,6 +134,14 @@ private:
 
     CopyJob& m_job;
     HWND m_dialog = nullptr;
+    // A job's dialog costs more than a short copy: until the open delay has passed (or a prompt
+    // or an error needs it) the job only records what the window will show.
+    bool m_running = false;      // between Create and Finish
+    bool m_windowMade = false;   // once per job: a window the owner took down is not made again
+    std::wstring m_countingText;
+    ULONGLONG m_start = 0;
+    std::wstring m_itemName;
+    float m_percent = 0;
     std::wstring m_caption;
     std::wstring m_sameNameText;  // 10709 as the template (and the language section) has it
     int m_fullHeight = 0;
@@ -142,8 +153,8 @@ private:
     bool m_prompting = false;
     uint32_t m_choice = kChoiceNewTime;
     Lamp m_lamp = Lamp::None;
-    bool m_foldersShown = false;
-    std::wstring m_shownSource, m_shownDestination;
+    bool m_haveFolders = false;
+    std::wstring m_source, m_destination;
     bool m_reportTicked = false;
     UniqueBrush m_white;
     UniqueFont m_ownLargeFont;
@@ -153,10 +164,58 @@ private:
 bool CopyDialog::Create(uint32_t mode, const std::wstring& countingText)
 {
     Destroy();
+    // A missing template refuses the job now rather than when the window would first be needed.
+    if (!::FindResourceW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(kCopyDialogTemplate), RT_DIALOG))
+        return false;
+    m_running = true;
+    m_windowMade = false;
+    m_countingText = countingText;
+    m_start = ::GetTickCount64();
+    m_itemName.clear();
+    m_percent = 0;
+    m_lamp = Lamp::None;
+    m_haveFolders = false;
+    m_source.clear();
+    m_destination.clear();
+    m_reportTicked = Settings().reportaftercopy != 0;
+    // The band shows the job from its start, with or without the dialog.
+    GaugeSetLabel((mode & kJobOperationMask) == kJobMove ? L"@PMove" : L"@PCopy", 100);
+    if (Ui().dialogOpenDelay < 1)
+        return WindowWhenDue();
+    return true;
+}
+
+// The window, made and shown once the open delay has passed since Create; false while it is not due.
+bool CopyDialog::WindowWhenDue()
+{
+    if (m_dialog)
+        return true;
+    if (!m_running || m_windowMade)
+        return false;
+    int delay = Ui().dialogOpenDelay;
+    if (delay >= 1 && ::GetTickCount64() - m_start < static_cast<ULONGLONG>(delay))
+        return false;
+    if (!MakeWindow())
+        return false;
+    ShowNow();
+    return true;
+}
+
+// Makes the hidden dialog and gives it what the job has recorded so far. A job whose dialog cannot
+// be made is stopped: it could not be aborted or asked anything.
+bool CopyDialog::MakeWindow()
+{
+    if (m_dialog)
+        return true;
+    if (!m_running || m_windowMade)
+        return false;
+    m_windowMade = true;
     m_dialog = CreateModelessDialog(App().mainWindow, ::GetModuleHandleW(nullptr), kCopyDialogTemplate, Procedure,
                                     reinterpret_cast<LPARAM>(this));
-    if (!m_dialog)
+    if (!m_dialog) {
+        m_job.Abort();
         return false;
+    }
 
     wchar_t caption[256] = {};
     ::GetWindowTextW(m_dialog, caption, static_cast<int>(std::size(caption)));
@@ -167,10 +226,15 @@ bool CopyDialog::Create(uint32_t mode, const std::wstring& countingText)
     ::GetDlgItemTextW(m_dialog, kCopySameName, sameName, static_cast<int>(std::size(sameName)));
     m_sameNameText = sameName;
 
-    GaugeSetLabel((mode & kJobOperationMask) == kJobMove ? L"@PMove" : L"@PCopy", 100);
     AttachProgress(Item(kCopyProgress));
-    SetPercent(0);
-    SetText(kCopyCounting, countingText);
+    if (!m_itemName.empty())
+        ::SetWindowTextW(Item(kCopyProgress), m_itemName.c_str());
+    SetPercent(m_percent);
+    SetText(kCopyCounting, m_countingText);
+    if (m_haveFolders) {
+        SetText(kCopySourceFolder, L" " + m_source);
+        SetText(kCopyDestinationFolder, L" " + m_destination);
+    }
     MeasureFold();
 
     HFONT large = AppFonts().LargeDialogFont();
@@ -188,14 +252,13 @@ bool CopyDialog::Create(uint32_t mode, const std::wstring& countingText)
         ::SendMessageW(Item(kCopySameName), WM_SETFONT, reinterpret_cast<WPARAM>(large), FALSE);
         ::SendMessageW(Item(kCopyName), WM_SETFONT, reinterpret_cast<WPARAM>(large), FALSE);
     }
-    ::CheckDlgButton(m_dialog, kCopyReportBox, Settings().reportaftercopy ? BST_CHECKED : BST_UNCHECKED);
+    ::CheckDlgButton(m_dialog, kCopyReportBox, m_reportTicked ? BST_CHECKED : BST_UNCHECKED);
     if (HBITMAP arrow = AppImageSet().Bitmap(kBitmapCopyArrow))
         ::SendMessageW(Item(kCopyArrow), STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(arrow));
     Fold();
 
     App().busyWindow = m_dialog;
     SetCurrentModelessDialog(m_dialog);
-    ShowDialogDelayed(m_dialog);
     return true;
 }
 
@@ -261,45 +324,47 @@ void CopyDialog::Unfold()
 
 void CopyDialog::ShowNow()
 {
-    ::KillTimer(m_dialog, kDialogDelayTimer);
     if (!::IsWindowVisible(m_dialog))
         ::ShowWindow(m_dialog, SW_SHOW);
 }
 
+// The band always; the dialog's gauge once there is one (it starts from the last percentage).
 void CopyDialog::SetPercent(float percent)
 {
     percent = std::clamp(percent, 0.0f, 100.0f);
-    ::SendMessageW(Item(kCopyProgress), kProgressSetPercent, PercentParam(percent), 0);
+    m_percent = percent;
+    if (m_dialog)
+        ::SendMessageW(Item(kCopyProgress), kProgressSetPercent, PercentParam(percent), 0);
     GaugeStep(static_cast<int>(percent));
 }
 
 void CopyDialog::ShowItem(const std::wstring& name, float percent)
 {
-    if (!m_dialog)
-        return;
-    ::SetWindowTextW(Item(kCopyProgress), name.c_str());
+    m_itemName = name;
+    if (WindowWhenDue())
+        ::SetWindowTextW(Item(kCopyProgress), name.c_str());
     SetPercent(percent);
 }
 
 void CopyDialog::ShowPercent(float percent)
 {
-    if (m_dialog)
-        SetPercent(percent);
+    WindowWhenDue();
+    SetPercent(percent);
 }
 
 void CopyDialog::ShowFolders(const std::wstring& source, const std::wstring& destination)
 {
+    const bool sourceChanged = !m_haveFolders || source != m_source;
+    const bool destinationChanged = !m_haveFolders || destination != m_destination;
+    m_source = source;
+    m_destination = destination;
+    m_haveFolders = true;
     if (!m_dialog)
         return;
-    if (!m_foldersShown || source != m_shownSource) {
+    if (sourceChanged)
         SetText(kCopySourceFolder, L" " + source);
-        m_shownSource = source;
-    }
-    if (!m_foldersShown || destination != m_shownDestination) {
+    if (destinationChanged)
         SetText(kCopyDestinationFolder, L" " + destination);
-        m_shownDestination = destination;
-    }
-    m_foldersShown = true;
 }
 
 void CopyDialog::SetLamp(Lamp lamp)
@@ -328,6 +393,7 @@ void CopyDialog::DrawLamps(const DRAWITEMSTRUCT& item) const
 
 void CopyDialog::Pump()
 {
+    WindowWhenDue();
     if (!PumpRoutedMessages(m_dialog))
         m_job.Abort();
 }
@@ -362,7 +428,7 @@ void CopyDialog::FillRows(const ConflictQuestion& question)
 
 int CopyDialog::Prompt(ConflictQuestion& question)
 {
-    if (!m_dialog) {
+    if (!MakeWindow()) {
         m_job.Abort();
         return m_job.promptResult;
     }
@@ -406,7 +472,7 @@ int CopyDialog::Prompt(ConflictQuestion& question)
 
 void CopyDialog::ShowError(DWORD error, const std::wstring& path)
 {
-    if (!m_dialog)
+    if (!MakeWindow())
         return;
     ShowNow();
     Pump();
@@ -423,10 +489,16 @@ bool CopyDialog::ReportTicked()
 
 void CopyDialog::Finish(bool aborted)
 {
-    if (!m_dialog)
+    if (!m_running && !m_dialog)
         return;
+    m_running = false;
     SetLamp(Lamp::None);
     SetPercent(100);
+    if (!m_dialog) {
+        // Never shown: no pause for a look nobody can take.
+        GaugeStep(kGaugeReset);
+        return;
+    }
     if (!aborted && ::IsWindowVisible(m_dialog)) {
         // A short look at the full gauge, with the program kept alive meanwhile.
         ULONGLONG end = ::GetTickCount64() + kFinishPauseMs;
@@ -451,18 +523,17 @@ void CopyDialog::Forget()
 
 void CopyDialog::Destroy()
 {
+    m_running = false;
     if (!m_dialog)
         return;
     ReportTicked();
     HWND dialog = m_dialog;
-    ::KillTimer(dialog, kDialogDelayTimer);
     Forget();
     ::DestroyWindow(dialog);
     m_dialog = nullptr;
     m_sourceIcon.reset();
     m_targetIcon.reset();
     m_ownLargeFont.reset();
-    m_foldersShown = false;
     m_lamp = Lamp::None;
 }
 
@@ -488,12 +559,6 @@ INT_PTR CopyDialog::ControlColour(HDC dc, HWND control)
 INT_PTR CopyDialog::Handle(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_TIMER:
-        if (wParam == kDialogDelayTimer) {
-            OnDialogDelayTimer(m_dialog);
-            return TRUE;
-        }
-        return FALSE;
     case WM_ACTIVATE:
         NoteModelessActivation(m_dialog, wParam);
         return FALSE;

@@ -63,7 +63,7 @@ struct ConflictQuestion {
 class CopyJobUi {
 public:
     virtual ~CopyJobUi() = default;
-    // Creates the hidden dialog (shown after the open delay); false refuses the job.
+    // Starts the job's dialog, shown once the open delay has passed; false refuses the job.
     virtual bool Create(uint32_t mode, const std::wstring& countingText) = 0;
     // The current item's name and the job's share in per cent (also mirrored to the gauge band).
     virtual void ShowItem(const std::wstring& name, float percent) = 0;

@@ -24,6 +24,7 @@
 #include "zrx/fileops/CopyDialogIds.h"
 #include "zrx/fileops/CopyReport.h"
 #include "zrx/fileops/NameList.h"
+#include "zrx/fileops/PathList.h"
 
 namespace {
 
@@ -78,6 +79,37 @@ std::wstring Text(HWND window)
     return text;
 }
 std::wstring Text(int id) { return Text(Control(id)); }
+
+// Counts the dialog windows this thread creates while it lives, shown or not.
+class DialogCreations {
+public:
+    DialogCreations()
+    {
+        s_made = 0;
+        m_hook = ::SetWindowsHookExW(WH_CBT, Hook, nullptr, ::GetCurrentThreadId());
+    }
+    ~DialogCreations()
+    {
+        if (m_hook)
+            ::UnhookWindowsHookEx(m_hook);
+    }
+    bool Hooked() const { return m_hook != nullptr; }
+    int Made() const { return s_made; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND) {
+            wchar_t name[32] = {};
+            ::GetClassNameW(reinterpret_cast<HWND>(wParam), name, 32);
+            if (std::wstring(name) == L"#32770")
+                ++s_made;
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK m_hook = nullptr;
+    static inline int s_made = 0;
+};
 
 uint64_t FileTimeOfLocal(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second, WORD ms = 0)
 {
@@ -140,7 +172,8 @@ protected:
     {
         ui = MakeCopyDialog(job);
         ASSERT_TRUE(ui->Create(mode, L"Folder Count : 2    File Count : 7    "));
-        ::SetWindowPos(Dialog(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (Dialog())
+            ::SetWindowPos(Dialog(), nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     int Height() const
     {
@@ -525,36 +558,91 @@ TEST_F(CopyDialogGui, LampsShowTheirImagesInThreeSlots)
     ui->Finish(true);
 }
 
-TEST_F(CopyDialogGui, DelayedShowAndTheEndOfAJob)
+TEST_F(CopyDialogGui, AJobInsideTheDelayMakesNoWindow)
 {
-    // A job that ends inside the delay: never shown, and no pause at the end.
+    // The band still follows the job, the box's answer is the setting's, and no pause at the end.
     Ui().dialogOpenDelay = 1000;
-    Create(kJobMove);
-    EXPECT_EQ(CurrentGauge().label, L"@PMove");
-    bool everShown = false;
-    for (int i = 0; i < 10; ++i) {
-        ui->ShowItem(L"a.txt", i * 10.0f);
+    for (int setting : {0, 1}) {
+        SCOPED_TRACE(setting);
+        Settings().reportaftercopy = setting;
+        DialogCreations creations;
+        ASSERT_TRUE(creations.Hooked());
+        Create(kJobMove);
+        EXPECT_EQ(CurrentGauge().label, L"@PMove");
+        for (int i = 0; i < 10; ++i) {
+            ui->ShowItem(L"a.txt", i * 10.0f);
+            ui->ShowFolders(L"C:\\From\\", L"C:\\To\\");
+            ui->SetLamp(Lamp::Copying);
+            ui->ShowPercent(i * 10.0f + 5);
+            ui->Pump();
+            ui->Fold();
+            test::PumpFor(20);
+            EXPECT_EQ(Dialog(), nullptr);
+        }
+        EXPECT_EQ(CurrentGauge().position, 95);
+        EXPECT_EQ(ui->ReportTicked(), setting == 1);
+        DWORD start = ::GetTickCount();
+        ui->Finish(false);
+        EXPECT_LT(::GetTickCount() - start, 400u);
+        EXPECT_EQ(creations.Made(), 0);
+        EXPECT_EQ(CurrentGauge().label, L"");
+        EXPECT_EQ(ui->ReportTicked(), setting == 1);
+        // Calls after the end make nothing either.
         ui->Pump();
-        test::PumpFor(20);
-        everShown = everShown || ::IsWindowVisible(Dialog());
+        ui->ShowItem(L"late.txt", 10);
+        EXPECT_EQ(creations.Made(), 0);
     }
-    EXPECT_EQ(CurrentGauge().position, 90);
-    HWND dialog = Dialog();
-    DWORD start = ::GetTickCount();
-    ui->Finish(false);
-    EXPECT_LT(::GetTickCount() - start, 400u);
-    EXPECT_FALSE(everShown);
-    EXPECT_FALSE(::IsWindow(dialog));
-    EXPECT_EQ(CurrentGauge().label, L"");
+}
 
-    // A longer job: shown after the delay by its timer.
+TEST_F(CopyDialogGui, TheDialogAppearsAfterTheDelayWithWhatTheJobShowedMeanwhile)
+{
+    // Whichever call the engine makes once the delay is over, as a copy that only pumps does.
+    const struct {
+        const char* name;
+        std::function<void(CopyJobUi&)> call;
+    } cases[] = {
+        {"Pump", [](CopyJobUi& u) { u.Pump(); }},
+        {"ShowItem", [](CopyJobUi& u) { u.ShowItem(L"c.txt", 30); }},
+        {"ShowPercent", [](CopyJobUi& u) { u.ShowPercent(30); }},
+    };
     Ui().dialogOpenDelay = 150;
-    Create();
-    EXPECT_FALSE(::IsWindowVisible(Dialog()));
-    EXPECT_TRUE(test::PumpUntil([] { return ::IsWindowVisible(Dialog()) != FALSE; }, 3000));
-    ui->Finish(true);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        job.promptResult = kPromptWaiting;
+        job.cancel = 0;
+        ULONGLONG before = ::GetTickCount64();
+        Create();
+        ui->ShowItem(L"c.txt", 30);
+        ui->ShowFolders(L"C:\\From\\", L"D:\\To\\");
+        ui->SetLamp(Lamp::Copying);
+        EXPECT_EQ(Dialog(), nullptr);
+        ULONGLONG shownAfter = 0;
+        for (ULONGLONG end = before + 3000; ::GetTickCount64() < end;) {
+            c.call(*ui);
+            if (Dialog() && ::IsWindowVisible(Dialog())) {
+                shownAfter = ::GetTickCount64() - before;
+                break;
+            }
+            EXPECT_EQ(Dialog(), nullptr) << "made but not shown";
+            ::Sleep(10);
+        }
+        ASSERT_NE(shownAfter, 0u) << "never shown";
+        EXPECT_GE(shownAfter, 150u);
+        EXPECT_EQ(App().busyWindow.load(), Dialog());
+        EXPECT_EQ(CurrentModelessDialog(), Dialog());
+        EXPECT_EQ(Text(kCopyProgress), L"c.txt");
+        EXPECT_EQ(::SendMessageW(Control(kCopyProgress), PBM_GETPOS, 0, 0), 30);
+        EXPECT_EQ(Text(kCopySourceFolder), L" C:\\From\\");
+        EXPECT_EQ(Text(kCopyDestinationFolder), L" D:\\To\\");
+        EXPECT_EQ(Text(kCopyCounting), L"Folder Count : 2    File Count : 7    ");
+        EXPECT_EQ(Text(Dialog()), L"ZRX - Copy");
+        EXPECT_FALSE(Visible(IDOK));  // folded
+        ui->Finish(true);
+    }
+}
 
-    // No delay: shown at once; a finished job keeps the full gauge up for a moment.
+TEST_F(CopyDialogGui, NoDelayShowsAtOnceAndAFinishedJobPauses)
+{
     Ui().dialogOpenDelay = 0;
     Create();
     EXPECT_TRUE(::IsWindowVisible(Dialog()));
@@ -570,11 +658,59 @@ TEST_F(CopyDialogGui, DelayedShowAndTheEndOfAJob)
     EXPECT_EQ(Text(kCopyCounting), L"Folder Count : 2    File Count : 7    ");
     bool fullBeforeEnd = false;
     StepScript look({[&] { fullBeforeEnd = ::SendMessageW(bar, PBM_GETPOS, 0, 0) == 100; }}, nullptr);
-    start = ::GetTickCount();
+    DWORD start = ::GetTickCount();
     ui->Finish(false);
     EXPECT_GE(::GetTickCount() - start, 450u);
     EXPECT_TRUE(fullBeforeEnd);
     EXPECT_EQ(App().busyWindow.load(), nullptr);
+    EXPECT_EQ(CurrentGauge().label, L"");
+}
+
+TEST_F(CopyDialogGui, APromptInsideTheDelayShowsTheDialogAtOnce)
+{
+    Ui().dialogOpenDelay = 1000;
+    Create();
+    ui->ShowItem(L"report.txt", 40);
+    ASSERT_EQ(Dialog(), nullptr);
+    ULONGLONG start = ::GetTickCount64();
+    ULONGLONG seenAfter = 0;
+    std::wstring item;
+    ConflictQuestion question = FileQuestion(kChoiceNewTime);
+    StepScript script({[&] {
+        seenAfter = ::GetTickCount64() - start;
+        EXPECT_TRUE(::IsWindowVisible(Dialog()));
+        EXPECT_EQ(CurrentModelessDialog(), Dialog());
+        item = Text(kCopyProgress);
+        Click(kCopySkip);
+    }});
+    EXPECT_EQ(ui->Prompt(question), kPromptSkip);
+    EXPECT_EQ(item, L"report.txt");
+    EXPECT_LT(seenAfter, 800u);
+    ui->Fold();
+    EXPECT_TRUE(::IsWindowVisible(Dialog()));
+    ui->Finish(true);
+}
+
+TEST_F(CopyDialogGui, AShortRealJobMakesNoWindowAtAll)
+{
+    test::TempDir dir(L"copyshort");
+    ASSERT_TRUE(::CreateDirectoryW((dir / L"to").c_str(), nullptr));
+    ASSERT_TRUE(test::WriteFileBytes(dir / L"a.txt", "abc"));
+    const struct {
+        int delay;
+        int windows;
+    } cases[] = {{1000, 0}, {0, 1}};  // the second shows that the count sees the job's dialog
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay);
+        Ui().dialogOpenDelay = c.delay;
+        ::DeleteFileW((dir / L"to\\a.txt").c_str());
+        DialogCreations creations;
+        ASSERT_TRUE(creations.Hooked());
+        EXPECT_EQ(RunCopyMoveJob(PathListFromPaths({dir / L"a.txt"}), dir / L"to\\", kJobCopy), 1);
+        EXPECT_EQ(creations.Made(), c.windows);
+        EXPECT_EQ(test::ReadFileBytes(dir / L"to\\a.txt"), "abc");
+        EXPECT_EQ(App().busyWindow.load(), nullptr);
+    }
 }
 
 TEST_F(CopyDialogGui, FolderLabelsAreRewrittenOnlyWhenTheyChange)
@@ -621,6 +757,7 @@ TEST_F(CopyDialogGui, ErrorBoxSitsOnTheDialog)
 {
     Ui().dialogOpenDelay = 1000;  // the error shows the dialog itself
     Create();
+    ASSERT_EQ(Dialog(), nullptr);
     RECT dialogRect{};
     std::atomic<bool> found{false};
     std::atomic<HWND> owner{nullptr};
@@ -640,9 +777,10 @@ TEST_F(CopyDialogGui, ErrorBoxSitsOnTheDialog)
             ::Sleep(20);
         }
     });
-    HWND dialog = Dialog();
     ui->ShowError(ERROR_ACCESS_DENIED, L"C:\\To\\report.txt");
     driver.join();
+    HWND dialog = Dialog();
+    ASSERT_NE(dialog, nullptr);
     ::GetWindowRect(dialog, &dialogRect);
     ASSERT_TRUE(found.load());
     EXPECT_TRUE(::IsWindowVisible(dialog));
