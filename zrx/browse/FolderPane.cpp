@@ -24,6 +24,7 @@
 #include "zrx/core/Commands.h"
 #include "zrx/core/MainLoop.h"
 #include "zrx/core/MainWindowHooks.h"
+#include "zrx/core/MessageRouting.h"
 #include "zrx/core/PaneContainer.h"
 #include "zrx/core/Panes.h"
 #include "zrx/core/Settings.h"
@@ -261,7 +262,7 @@ LRESULT CustomDraw(NMTVCUSTOMDRAW& cd)
         if (!ItemRect(tree, item, true, text))
             return CDRF_DODEFAULT;
         SubclassRecord* record = RecordOf(tree);
-        if (Settings().underline && !App().busyWindow && record && record->hot == item) {
+        if (Settings().underline && !MouseInputHeld() && record && record->hot == item) {
             int y = text.top + g_pane.ascent + 2;
             RECT line{text.left + 2, y, text.right - 2, y + 1};
             ::FillRect(cd.nmcd.hdc, &line, AppColors().Brush(kUnderline));

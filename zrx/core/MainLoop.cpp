@@ -11,7 +11,7 @@ MainLoopEnvironment g_env;
 std::atomic<HWND> g_mainWindow{nullptr};
 std::atomic<bool> g_mainActive{false};
 std::atomic<bool> g_scalerDragging{false};
-std::function<HWND()> g_busySource;
+std::function<bool()> g_busySource;
 std::atomic<LONG> g_stop{0};
 std::atomic<uint32_t> g_gaugeBits{0};
 
@@ -148,7 +148,7 @@ void ResetLoopEnvironment()
     };
     g_env.mainActive = [] { return g_mainActive.load(); };
     g_env.scalerDragging = [] { return g_scalerDragging.load(); };
-    g_env.busyWindowExists = [] { return g_busySource && g_busySource() != nullptr; };
+    g_env.busyWindowExists = [] { return g_busySource && g_busySource(); };
     g_env.sendOverlayDue = [](HWND main, LPARAM entry) {
         if (main)
             ::SendMessageW(main, WM_ZRX_OVERLAY_DUE, 0, entry);
@@ -158,7 +158,7 @@ void ResetLoopEnvironment()
 void SetMainLoopWindow(HWND main) { g_mainWindow = main; }
 void SetMainWindowActive(bool active) { g_mainActive = active; }
 void SetScalerDraggingForLoop(bool dragging) { g_scalerDragging = dragging; }
-void SetBusyWindowSource(std::function<HWND()> source) { g_busySource = std::move(source); }
+void SetBusySource(std::function<bool()> source) { g_busySource = std::move(source); }
 
 void StartClickCountdown(uint32_t milliseconds, int index)
 {

@@ -94,7 +94,8 @@ void ResetLoopEnvironment();
 void SetMainLoopWindow(HWND main);
 void SetMainWindowActive(bool active);
 void SetScalerDraggingForLoop(bool dragging);
-void SetBusyWindowSource(std::function<HWND()> source);
+// While it answers true (a file job runs) the loop makes no hover effects.
+void SetBusySource(std::function<bool()> source);
 
 // Armed by the file list after a click on a partly visible entry; cancelled by a double click,
 // a Shift selection or a handled key, so no stale countdown scrolls a new listing. Both are

@@ -9,6 +9,7 @@
 #include "zrx/core/Locks.h"
 #include "zrx/core/MainLoop.h"
 #include "zrx/core/MainWindowHooks.h"
+#include "zrx/core/MessageRouting.h"
 #include "zrx/core/PaneContainer.h"
 #include "zrx/core/Panes.h"
 #include "zrx/core/PumpingOperation.h"
@@ -165,7 +166,7 @@ void OnCreate(HWND window)
     RegisterCoreCommands();
     SetLockDiagnosticOwner(window, kApplicationName);
     SetMainLoopWindow(window);
-    SetBusyWindowSource([] { return App().busyWindow.load(); });
+    SetBusySource(MouseInputHeld);
     LayoutMainWindow(window);
 }
 
