@@ -11,6 +11,7 @@
 #include "zrx/fileops/CopyDialog.h"
 #include "zrx/fileops/FileJobGate.h"
 #include "zrx/fileops/FileSteps.h"
+#include "zrx/fileops/FolderCounts.h"
 #include "zrx/fileops/NameList.h"
 #include "zrx/fileops/Numbering.h"
 
@@ -23,28 +24,9 @@ CopyReportRecord g_report;
 // Gauge moves and message pumps are paced by the clock, not per item or chunk: a folder of
 // small files would otherwise spend more time drawing than copying.
 constexpr ULONGLONG kPumpInterval = 30;
-
-struct Counts {
-    uint32_t folders = 0;
-    uint32_t files = 0;
-};
-
-void CountBelow(const std::wstring& folder, Counts& counts)
-{
-    std::vector<std::wstring> subfolders;
-    Files().List(folder, [&](const FindRecord& record) {
-        if (IsFolderRecord(record)) {
-            ++counts.folders;
-            if (!IsFolderLink(record.attributes))
-                subfolders.push_back(folder + record.name + L"\\");
-        } else {
-            ++counts.files;
-        }
-        return true;
-    });
-    for (const std::wstring& subfolder : subfolders)
-        CountBelow(subfolder, counts);
-}
+// A target that keeps turning up although it cannot be examined is given up as an error.
+constexpr int kMaxJudgements = 4;
+constexpr long long kTargetAppeared = -2;
 
 bool SameFacts(const FindRecord& a, const FindRecord& b)
 {
@@ -123,7 +105,8 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
         return generated;
     };
     // Judged again when a target judged absent turns up before it is written.
-    for (bool knownAbsent = destinationNew;; knownAbsent = false) {
+    for (int judgement = 1;; ++judgement) {
+        const bool knownAbsent = destinationNew && judgement == 1;
         std::wstring target = destination + currentName;
         FindRecord targetFacts;
         bool targetExists = !knownAbsent && Files().Examine(target, targetFacts);
@@ -195,8 +178,14 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
             return position + 1;
         }
         if (isFolder) {
+            long long result = Folder(source, sourceFacts, target, targetExists, position);
+            if (result == kTargetAppeared) {
+                if (judgement < kMaxJudgements)
+                    continue;
+                return Fail(ERROR_ALREADY_EXISTS, target);
+            }
             ++processed;
-            return Folder(source, sourceFacts, target, targetExists, position);
+            return result;
         }
 
         auto progress = [&, position](uint64_t copied, uint64_t size) {
@@ -216,8 +205,11 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
             m_ui.SetLamp(targetExists ? Lamp::Overwriting : Lamp::Copying);
             step = CopyFileStep(source, target, targetExists, &progressCall, &m_job.cancel);
         }
-        if (step.targetAppeared)
-            continue;  // a conflict now: decide again
+        if (step.targetAppeared) {
+            if (judgement < kMaxJudgements)
+                continue;  // a conflict now: decide again
+            return Fail(ERROR_FILE_EXISTS, target);
+        }
         ++processed;
         if (!step.Done() && !step.sourceLeft)
             return Fail(step.error, target);
@@ -249,7 +241,7 @@ long long Engine::Folder(const std::wstring& source, const FindRecord& facts, co
             return position;  // moved whole
         // Another volume (or a folder that cannot go whole): made anew and moved entry by entry.
         if (DWORD error = CreateFolderStep(target))
-            return Fail(error, target);
+            return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? kTargetAppeared : Fail(error, target);
         created = true;
         ++createdFolders;
     }
@@ -333,18 +325,18 @@ int RunCopyMoveJob(const PathList& list, const std::wstring& destination, uint32
 
     // Counting pass: the gauge can then show a true fraction.
     PathList items = list;
-    Counts counts;
+    FolderCounts counts;
     {
         WaitCursorScope wait;
         GaugeSetLabel(L"Count CopyPack", static_cast<int>(items.size()));
         for (size_t i = 0; i < items.size(); ++i) {
             PathItem& item = items[i];
             if (item.IsFolder()) {
-                Counts below;
+                FolderCounts below;
                 if (!IsFolderLink(item.attributes))
                     CountBelow(WithTrailingSlash(item.FullPath()), below);
-                item.foldersBelow = below.folders;
-                item.filesBelow = below.files;
+                item.foldersBelow = static_cast<uint32_t>(below.folders);
+                item.filesBelow = static_cast<uint32_t>(below.files);
                 counts.folders += 1 + below.folders;
                 counts.files += below.files;
             } else {
@@ -354,7 +346,7 @@ int RunCopyMoveJob(const PathList& list, const std::wstring& destination, uint32
         }
         GaugeStep(kGaugeReset);
     }
-    const long long total = static_cast<long long>(counts.folders) + counts.files;
+    const long long total = counts.folders + counts.files;
     const std::wstring countingText = CountingText(counts.folders, counts.files);
 
     for (const PathItem& item : items)

@@ -278,7 +278,6 @@ std::optional<std::pair<std::wstring, std::wstring>> SplitFolderPath(const std::
 DeleteCounts CountNames(const std::wstring& base, const NameList& names)
 {
     DeleteCounts counts;
-    std::vector<std::wstring> pending;  // folders still to be listed
     for (const NameEntry& name : names) {
         WalkEntry top = TopEntry(base, name);
         if (!top.isFolder) {
@@ -287,21 +286,7 @@ DeleteCounts CountNames(const std::wstring& base, const NameList& names)
         }
         ++counts.folders;
         if (!top.isLink)
-            pending.push_back(base + name.name + L"\\");
-        while (!pending.empty()) {
-            std::wstring folder = std::move(pending.back());
-            pending.pop_back();
-            Files().List(folder, [&](const FindRecord& record) {
-                if (!IsFolderRecord(record)) {
-                    ++counts.files;
-                    return true;
-                }
-                ++counts.folders;
-                if (!IsFolderLink(record.attributes))
-                    pending.push_back(folder + record.name + L"\\");
-                return true;
-            });
-        }
+            CountBelow(base + name.name + L"\\", counts);
     }
     return counts;
 }

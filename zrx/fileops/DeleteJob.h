@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "zrx/fileops/FolderCounts.h"
 #include "zrx/fileops/NameList.h"
 
 namespace zrx {
@@ -101,10 +102,7 @@ std::optional<std::pair<std::wstring, std::wstring>> SplitFolderPath(const std::
 
 // Counts what the names hold: a folder is 1 plus all folders and files below it (folder links
 // are not entered), a file is one file.
-struct DeleteCounts {
-    long long folders = 0;
-    long long files = 0;
-};
+using DeleteCounts = FolderCounts;
 DeleteCounts CountNames(const std::wstring& base, const NameList& names);
 
 // The deletetrash setting after the choice dialog: the box ticked turns it on (and writes "1"

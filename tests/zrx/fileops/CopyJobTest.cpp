@@ -4,7 +4,9 @@
 
 #include <memory>
 
+#include "common/LongPath.h"
 #include "support/MemoryFiles.h"
+#include "testkit/TestKit.h"
 #include "zrx/core/Settings.h"
 
 namespace zrx {
@@ -199,11 +201,13 @@ TEST_F(CopyJobTest, ConflictsAreDecidedByTheTable)
         files->AddFile(L"C:\\dst\\r.txt", c.targetData, c.targetTime);
         EXPECT_EQ(Run({L"C:\\src\\r.txt"}), 1);
         EXPECT_EQ(script.asked.size(), c.asked ? 1u : 0u);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_FALSE(script.asked[0].renameOnly);
+        }
         EXPECT_EQ(files->Data(L"C:\\dst\\r.txt"), c.expected);
-        if (c.renamedTo)
+        if (c.renamedTo) {
             EXPECT_EQ(files->Data(c.renamedTo), "12345");
+        }
         EXPECT_EQ(files->PathsUnder(L"C:\\dst").size(), c.renamedTo ? 3u : 2u) << "no temporary file is left";
     }
 }
@@ -394,6 +398,32 @@ TEST_F(CopyJobTest, ATargetThatAppearsMeanwhileIsAConflict)
     EXPECT_EQ(Run({L"C:\\src\\late.txt"}), 1);
     EXPECT_EQ(script.asked.size(), 1u);
     EXPECT_EQ(files->Data(L"C:\\dst\\late.txt"), "theirs");
+
+    // A folder that turns up is merged into, as one that was there.
+    files->AddFile(L"C:\\src\\Tree\\in.txt", "in");
+    files->before = [&](const char* call, const std::wstring& path) {
+        if (std::string(call) == "create" && path.find(L"Tree") != std::wstring::npos && !files->Exists(L"C:\\dst\\Tree"))
+            files->AddFile(L"C:\\dst\\Tree\\theirs.txt", "theirs");
+    };
+    script = Script{};
+    EXPECT_EQ(Run({L"C:\\src\\Tree"}), 1);
+    EXPECT_EQ(files->Data(L"C:\\dst\\Tree\\in.txt"), "in");
+    EXPECT_EQ(files->Data(L"C:\\dst\\Tree\\theirs.txt"), "theirs");
+
+    // One that the copy keeps meeting but that cannot be examined ends the job with a message
+    // instead of a loop.
+    files->before = nullptr;
+    files->AddFile(L"C:\\src\\ghost.txt", "g");
+    files->fail = [](const char* call, const std::wstring& path) -> DWORD {
+        std::string name(call);
+        if (path != L"C:\\dst\\ghost.txt")
+            return 0;
+        return name == "copy" ? ERROR_FILE_EXISTS : name == "examine" ? ERROR_ACCESS_DENIED : 0;
+    };
+    script = Script{};
+    EXPECT_EQ(Run({L"C:\\src\\ghost.txt"}), 0);
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_EQ(script.errors[0].first, static_cast<DWORD>(ERROR_FILE_EXISTS));
 }
 
 TEST_F(CopyJobTest, ReadOnlyHiddenAndSystemTargetsAreOverwritten)
@@ -425,6 +455,42 @@ TEST_F(CopyJobTest, OneFileJobAtATimeAndProgressEndsFull)
     for (size_t i = 1; i < script.percents.size(); ++i)
         EXPECT_GE(script.percents[i], script.percents[i - 1]);
     EXPECT_LE(script.percents.back(), 100.0f);
+}
+
+// The whole job on the disk: names that the plain path form would change, and paths past 260
+// characters, are copied and moved as themselves.
+TEST_F(CopyJobTest, OnDiskExactNamesAndLongPathsSurvive)
+{
+    SetFiles(nullptr);
+    test::TempDir dir(L"copy-disk");
+    const std::wstring source = dir / L"src\\", destination = dir / L"dst\\";
+    std::wstring deep = source + L"deep\\";
+    ASSERT_TRUE(::CreateDirectoryW(LongPath(source).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(LongPath(destination).c_str(), nullptr));
+    ASSERT_TRUE(::CreateDirectoryW(LongPath(deep).c_str(), nullptr));
+    while (deep.size() < 300) {
+        deep += std::wstring(40, L'x') + L"\\";
+        ASSERT_TRUE(::CreateDirectoryW(LongPath(deep).c_str(), nullptr));
+    }
+    for (const wchar_t* name : {L"a", L"a.", L"b", L"b "})
+        ASSERT_TRUE(test::WriteFileBytes(LongPath(source + name), std::string("bytes of ") + char('0' + wcslen(name))));
+    ASSERT_TRUE(test::WriteFileBytes(LongPath(deep + L"far.txt"), "far"));
+
+    EXPECT_EQ(Run({source + L"a.", source + L"b ", source + L"deep"}, destination), 1);
+    EXPECT_EQ(test::ReadFileBytes(LongPath(destination + L"a.")), "bytes of 2");
+    EXPECT_EQ(test::ReadFileBytes(LongPath(destination + L"b ")), "bytes of 2");
+    EXPECT_FALSE(test::FileExists(LongPath(destination + L"a")));
+    EXPECT_FALSE(test::FileExists(LongPath(destination + L"b")));
+    const std::wstring farCopy = destination + deep.substr(source.size()) + L"far.txt";
+    EXPECT_EQ(test::ReadFileBytes(LongPath(farCopy)), "far");
+
+    // Moved back beside their plain-named neighbours, which stay as they are.
+    ASSERT_TRUE(::DeleteFileW(LongPath(source + L"a.").c_str()));
+    EXPECT_EQ(Run({destination + L"a."}, source, kJobMove), 2);
+    EXPECT_EQ(test::ReadFileBytes(LongPath(source + L"a.")), "bytes of 2");
+    EXPECT_EQ(test::ReadFileBytes(LongPath(source + L"a")), "bytes of 1");
+    EXPECT_FALSE(test::FileExists(LongPath(destination + L"a.")));
+    EXPECT_TRUE(script.errors.empty());
 }
 
 } // namespace
