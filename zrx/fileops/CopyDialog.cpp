@@ -476,8 +476,8 @@ void CopyDialog::ShowError(DWORD error, const std::wstring& path)
         return;
     ShowNow();
     Pump();
-    // The current item's name is already in the gauge; the box carries the system's text alone.
-    ShowSystemErrorBox(m_dialog, 120, 120, m_caption.c_str(), nullptr, error);
+    // With the path: a move that copied but could not delete its source names the file left.
+    ShowSystemErrorBox(m_dialog, 120, 120, m_caption.c_str(), path.empty() ? nullptr : path.c_str(), error);
 }
 
 bool CopyDialog::ReportTicked()

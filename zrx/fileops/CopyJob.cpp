@@ -59,6 +59,11 @@ private:
         m_lastPump = now;
         m_ui.Pump();
     }
+    static bool Vanished(DWORD error, const std::wstring& source)
+    {
+        FindRecord record;
+        return (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !Files().Examine(source, record);
+    }
     // Stops the job with the system's message; an abort the user asked for needs none.
     long long Fail(DWORD error, const std::wstring& path)
     {
@@ -120,7 +125,12 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
             if (same || isFolder != targetFolder) {
                 mustAsk = renameOnly = true;
             } else if (isFolder) {
-                // an existing folder of another path: merged without a question
+                // An existing folder of another path is merged into without a question, unless
+                // it leads back into the source (a link): that would copy the folder into itself.
+                if (FolderContains(source, target)) {
+                    m_ui.Refuse(L"error_overlaped", L"Folder is overlapping.");
+                    doIt = false;
+                }
             } else if (AllSame()) {
                 byChoice = true;
             } else if (SameFacts(sourceFacts, targetFacts)) {
@@ -210,6 +220,8 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
                 continue;  // a conflict now: decide again
             return Fail(ERROR_FILE_EXISTS, target);
         }
+        if (!step.Done() && Vanished(step.error, source))
+            return position;  // gone since it was listed (a temporary file): skipped silently
         ++processed;
         if (!step.Done() && !step.sourceLeft)
             return Fail(step.error, target);
@@ -232,8 +244,10 @@ long long Engine::Folder(const std::wstring& source, const FindRecord& facts, co
             m_ui.SetLamp(Lamp::Skipped);
             return position;
         }
-        DWORD error = Files().Rename(source, target, false);
-        return error ? Fail(error, source) : position;
+        // A link cannot go to another volume: it stays, reported, and the job goes on.
+        if (DWORD error = Files().Rename(source, target, false))
+            m_ui.ShowError(error, source);
+        return position;
     }
     bool created = false;
     if (!targetExists) {
@@ -247,10 +261,15 @@ long long Engine::Folder(const std::wstring& source, const FindRecord& facts, co
     }
     // Listed first, then processed: a move changes the folder it would still be reading.
     std::vector<FindRecord> entries;
-    Files().List(source, [&](const FindRecord& record) {
+    const bool listed = Files().List(source, [&](const FindRecord& record) {
         entries.push_back(record);
         return true;
     });
+    if (!listed && created && Vanished(ERROR_PATH_NOT_FOUND, source)) {
+        RemoveFolderStep(target);  // gone since it was listed: nothing of it is made
+        --createdFolders;
+        return position;
+    }
     const std::wstring sourceFolder = source + L"\\";
     const std::wstring targetFolder = target + L"\\";
     long long result = position;

@@ -167,11 +167,16 @@ public:
     {
         ShowFolder(base);
         std::wstring path = base + entry.name;
-        TrashOutcome outcome = TrashOnWorker(m_ui.Owner(), path, [this] { m_ui.PumpWaiting(); });
-        FindRecord record;
-        // Declined by the user (a question of the shell): not a failure.
-        if (!outcome.userAborted && Files().Examine(path, record))
+        if (!ShellTakesPath(path)) {
+            // The shell would take another entry for this one ("a." for "a") or none at all.
             m_ui.ShowNotDeleted(path);
+        } else {
+            TrashOutcome outcome = TrashOnWorker(m_ui.Owner(), path, [this] { m_ui.PumpWaiting(); });
+            FindRecord record;
+            // Declined by the user (a question of the shell): not a failure.
+            if (!outcome.userAborted && Files().Examine(path, record))
+                m_ui.ShowNotDeleted(path);
+        }
         if (m_remaining > 0)
             --m_remaining;
         m_ui.ShowItem(entry.name, PercentOf(m_remaining, m_total));
@@ -214,6 +219,15 @@ DWORD WINAPI TrashThread(void* parameter)
 void SetDeleteJobUiMaker(DeleteJobUiMaker maker) { g_uiMaker = std::move(maker); }
 
 void SetShellFileOperation(ShellFileOperation operation) { g_shellOperation = std::move(operation); }
+
+bool ShellTakesPath(const std::wstring& path)
+{
+    std::wstring plain = PlainPath(path);
+    while (plain.size() > 3 && plain.back() == L'\\')
+        plain.pop_back();
+    // The shell takes plain paths only: it trims a trailing dot or blank and stops at MAX_PATH.
+    return !plain.empty() && plain.back() != L'.' && plain.back() != L' ' && plain.size() < MAX_PATH;
+}
 
 SHFILEOPSTRUCTW TrashRequest(HWND owner, const std::wstring& path, std::vector<wchar_t>& source)
 {

@@ -85,6 +85,9 @@ void SetShellFileOperation(ShellFileOperation operation);
 // The request for one trash item. `source` receives the path as a list of one path ended by two
 // NULs; a folder goes without its trailing backslash (with one the shell deletes nothing and
 // still answers success).
+// Whether the shell's file operation reaches exactly this entry: not a name ending in a dot or a
+// blank, nor a path of MAX_PATH characters or more.
+bool ShellTakesPath(const std::wstring& path);
 SHFILEOPSTRUCTW TrashRequest(HWND owner, const std::wstring& path, std::vector<wchar_t>& source);
 constexpr FILEOP_FLAGS kTrashFlags = FOF_SILENT | FOF_NOCONFIRMATION | FOF_ALLOWUNDO | FOF_WANTNUKEWARNING;
 

@@ -240,7 +240,8 @@ bool SameEntry(const std::wstring& a, const std::wstring& b)
     return Files().Identity(a, first) && Files().Identity(b, second) && first == second;
 }
 
-bool FolderContains(const std::wstring& folder, const std::wstring& destination)
+// By spelling, or by the identity of the destination or a folder above it.
+static bool ContainsAlongPath(const std::wstring& folder, const std::wstring& destination)
 {
     std::wstring outer = WithTrailingSlash(PlainPath(folder));
     std::wstring inner = WithTrailingSlash(PlainPath(destination));
@@ -262,6 +263,16 @@ bool FolderContains(const std::wstring& folder, const std::wstring& destination)
         if (path.size() <= root)
             return false;
     }
+}
+
+bool FolderContains(const std::wstring& folder, const std::wstring& destination)
+{
+    // Where the destination really is: a link at any level of it, itself included, is followed,
+    // so that its true ancestors are walked too.
+    std::wstring resolved;
+    if (Files().FinalPath(destination, resolved) && !resolved.empty() && ContainsAlongPath(folder, resolved))
+        return true;
+    return ContainsAlongPath(folder, destination);
 }
 
 } // namespace zrx

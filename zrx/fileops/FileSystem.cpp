@@ -44,14 +44,44 @@ bool RealFileSystem::List(const std::wstring& folder, const std::function<bool(c
     return FileSystemLister().List(folder, false, each);
 }
 
-bool RealFileSystem::Identity(const std::wstring& path, FileIdentity& identity)
+namespace {
+
+// Opened only to be asked about, whatever others hold it for; links are followed.
+UniqueFile OpenToAsk(const std::wstring& full)
 {
-    std::wstring full = CallPath(path);
     constexpr DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     UniqueFile file(::CreateFileW(full.c_str(), FILE_READ_ATTRIBUTES, share, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     if (!file && ::GetLastError() == ERROR_ACCESS_DENIED)
         file.reset(::CreateFileW(full.c_str(), 0, share, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return file;
+}
+
+} // namespace
+
+bool RealFileSystem::FinalPath(const std::wstring& path, std::wstring& finalPath)
+{
+    UniqueFile file = OpenToAsk(CallPath(path));
+    if (!file)
+        return false;
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()),
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (length == 0)
+            return false;
+        if (length < buffer.size()) {
+            buffer.resize(length);
+            finalPath = PlainPath(buffer);
+            return true;
+        }
+        buffer.assign(length + 1, L'\0');
+    }
+}
+
+bool RealFileSystem::Identity(const std::wstring& path, FileIdentity& identity)
+{
+    UniqueFile file = OpenToAsk(CallPath(path));
     BY_HANDLE_FILE_INFORMATION info;
     if (!file || !::GetFileInformationByHandle(file.get(), &info))
         return false;

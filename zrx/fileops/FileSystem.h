@@ -35,6 +35,8 @@ public:
     virtual bool List(const std::wstring& folder, const std::function<bool(const FindRecord&)>& each) = 0;
     // Follows links; false when the path cannot be opened.
     virtual bool Identity(const std::wstring& path, FileIdentity& identity) = 0;
+    // The path with every link on it followed (plain form); false when it cannot be opened.
+    virtual bool FinalPath(const std::wstring& path, std::wstring& finalPath) = 0;
     // The remaining calls answer 0 or the system's error code.
     // Copies a file; with `failIfExists` an existing target is an error (ERROR_FILE_EXISTS).
     // `progress` and `cancel` may be null; a set cancel flag ends the copy with ERROR_REQUEST_ABORTED.
@@ -57,6 +59,7 @@ public:
     bool Examine(const std::wstring& path, FindRecord& record) override;
     bool List(const std::wstring& folder, const std::function<bool(const FindRecord&)>& each) override;
     bool Identity(const std::wstring& path, FileIdentity& identity) override;
+    bool FinalPath(const std::wstring& path, std::wstring& finalPath) override;
     DWORD CopyFile(const std::wstring& source, const std::wstring& target, bool failIfExists,
                    const CopyProgress* progress, std::atomic<LONG>* cancel) override;
     DWORD Rename(const std::wstring& source, const std::wstring& target, bool replace) override;

@@ -457,6 +457,44 @@ TEST_F(CopyJobTest, OneFileJobAtATimeAndProgressEndsFull)
     EXPECT_LE(script.percents.back(), 100.0f);
 }
 
+// What changes under a running job is passed over, not an error: a listed file that is gone by
+// its turn, a link that cannot follow a move to another volume. A folder merged into that leads
+// back into the source is refused instead of copied into itself without end.
+TEST_F(CopyJobTest, EntriesThatChangeUnderTheJobArePassedOver)
+{
+    files->AddFile(L"C:\\src\\Tree\\a.tmp", "temporary");
+    files->AddFile(L"C:\\src\\Tree\\b.txt", "b");
+    files->before = [&](const char* call, const std::wstring& path) {
+        if (std::string(call) == "copy" && path.find(L"a.tmp") != std::wstring::npos)
+            files->Erase(L"C:\\src\\Tree\\a.tmp");
+    };
+    EXPECT_EQ(Run({L"C:\\src\\Tree"}), 1);
+    EXPECT_TRUE(script.errors.empty());
+    EXPECT_EQ(files->Data(L"C:\\dst\\Tree\\b.txt"), "b");
+    EXPECT_FALSE(files->Exists(L"C:\\dst\\Tree\\a.tmp"));
+
+    files->before = nullptr;
+    files->AddFolder(L"D:\\dst");
+    files->AddFile(L"C:\\outside\\keep.txt", "keep");
+    files->AddFile(L"C:\\src\\Moving\\m.txt", "m");
+    files->AddLink(L"C:\\src\\Moving\\link", L"C:\\outside");
+    script = Script{};
+    EXPECT_EQ(Run({L"C:\\src\\Moving"}, L"D:\\dst\\", kJobMove), 2);
+    EXPECT_EQ(files->Data(L"D:\\dst\\Moving\\m.txt"), "m");
+    ASSERT_EQ(script.errors.size(), 1u);
+    EXPECT_EQ(script.errors[0].second, L"C:\\src\\Moving\\link");
+    EXPECT_TRUE(files->Exists(L"C:\\src\\Moving\\link")) << "the link stays where it was";
+    EXPECT_EQ(files->Data(L"C:\\outside\\keep.txt"), "keep");
+
+    // dst\Loop is a link to src\Loop\inner: merging src\Loop into it would copy it into itself.
+    files->AddFile(L"C:\\src\\Loop\\inner\\x.txt", "x");
+    files->AddLink(L"C:\\dst\\Loop", L"C:\\src\\Loop\\inner");
+    script = Script{};
+    EXPECT_EQ(Run({L"C:\\src\\Loop"}), 1);
+    EXPECT_EQ(script.refused, std::vector<std::wstring>{L"error_overlaped"});
+    EXPECT_FALSE(files->Exists(L"C:\\src\\Loop\\inner\\inner"));
+}
+
 // The whole job on the disk: names that the plain path form would change, and paths past 260
 // characters, are copied and moved as themselves.
 TEST_F(CopyJobTest, OnDiskExactNamesAndLongPathsSurvive)

@@ -84,6 +84,7 @@ public:
         return true;
     }
     bool Identity(const std::wstring&, FileIdentity&) override { return false; }
+    bool FinalPath(const std::wstring&, std::wstring&) override { return false; }
     DWORD CopyFile(const std::wstring&, const std::wstring&, bool, const CopyProgress*, std::atomic<LONG>*) override
     {
         return ERROR_CALL_NOT_IMPLEMENTED;
@@ -423,6 +424,18 @@ TEST_F(DeleteJobTest, TrashReportsAnItemStillThereUnlessTheUserDeclined)
     };
     EXPECT_EQ(DeleteItems(L"C:\\T\\", kSmallNames), 1);
     EXPECT_TRUE(record.notDeleted.empty());
+
+    // Names the shell would read as another entry, and paths it cannot take, never reach it.
+    files->AddFile(L"C:\\T\\a");
+    files->AddFile(L"C:\\T\\a.");
+    files->AddFile(L"C:\\T\\b ");
+    shellCalls.clear();
+    EXPECT_EQ(DeleteItems(L"C:\\T\\", {{L"a.", false}, {L"b ", false}}), 1);
+    EXPECT_TRUE(shellCalls.empty());
+    EXPECT_EQ(record.notDeleted, (std::vector<std::wstring>{L"C:\\T\\a.", L"C:\\T\\b "}));
+    EXPECT_TRUE(files->Has(L"C:\\T\\a"));
+    EXPECT_FALSE(ShellTakesPath(L"C:\\" + std::wstring(300, L'x')));
+    EXPECT_TRUE(ShellTakesPath(L"\\\\?\\C:\\T\\Folder\\"));
 }
 
 TEST_F(DeleteJobTest, AbortDuringATrashItemFinishesItAndHandsOnNoMore)

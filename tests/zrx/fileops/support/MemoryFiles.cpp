@@ -85,7 +85,7 @@ std::wstring MemoryFiles::Resolve(const std::wstring& path, bool followLast) con
             bool last = next == std::wstring::npos;
             auto it = m_nodes.find(prefix);
             if (it != m_nodes.end() && !it->second.linkTarget.empty() && (!last || followLast)) {
-                key = it->second.linkTarget + (last ? L"" : key.substr(next));
+                key = last ? it->second.linkTarget : it->second.linkTarget + key.substr(next);
                 changed = true;
                 break;
             }
@@ -181,6 +181,15 @@ bool MemoryFiles::Identity(const std::wstring& path, FileIdentity& identity)
     if (it == m_nodes.end())
         return false;
     identity = {VolumeOf(it->first), it->second.id};
+    return true;
+}
+
+bool MemoryFiles::FinalPath(const std::wstring& path, std::wstring& finalPath)
+{
+    std::wstring key = Resolve(path, true);
+    if (!m_nodes.count(key))
+        return false;
+    finalPath = key;
     return true;
 }
 

@@ -36,6 +36,7 @@ public:
     // Another spelling of a path (a short name).
     void AddAlias(const std::wstring& alias, const std::wstring& path) { m_aliases[alias] = path; }
 
+    void Erase(const std::wstring& path) { m_nodes.erase(Resolve(path, false)); }
     bool Exists(const std::wstring& path) const;
     const Node* Find(const std::wstring& path) const;
     Node* Find(const std::wstring& path);
@@ -55,6 +56,7 @@ public:
     bool Examine(const std::wstring& path, FindRecord& record) override;
     bool List(const std::wstring& folder, const std::function<bool(const FindRecord&)>& each) override;
     bool Identity(const std::wstring& path, FileIdentity& identity) override;
+    bool FinalPath(const std::wstring& path, std::wstring& finalPath) override;
     DWORD CopyFile(const std::wstring& source, const std::wstring& target, bool failIfExists,
                    const CopyProgress* progress, std::atomic<LONG>* cancel) override;
     DWORD Rename(const std::wstring& source, const std::wstring& target, bool replace) override;
