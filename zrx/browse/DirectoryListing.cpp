@@ -23,9 +23,10 @@ FindRecord MakeRecord(const WIN32_FIND_DATAW& data)
     return record;
 }
 
-UniqueFind OpenSearch(const std::wstring& folder, bool foldersOnly, WIN32_FIND_DATAW& data)
+UniqueFind OpenSearch(const std::wstring& folder, bool foldersOnly, WIN32_FIND_DATAW& data,
+                      const wchar_t* names = L"*.*")
 {
-    std::wstring pattern = LongPath(JoinPath(folder, L"*.*"));
+    std::wstring pattern = LongPath(JoinPath(folder, names));
     return UniqueFind(::FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &data,
                                          foldersOnly ? FindExSearchLimitToDirectories : FindExSearchNameMatch, nullptr,
                                          FIND_FIRST_EX_LARGE_FETCH));
@@ -52,6 +53,20 @@ bool FileSystemLister::List(const std::wstring& folder, bool foldersOnly,
         if (IsDotEntry(data.cFileName))
             continue;
         if (!each(MakeRecord(data)))
+            break;
+    } while (::FindNextFileW(search.get(), &data));
+    return true;
+}
+
+bool FileSystemLister::ListMatching(const std::wstring& folder, const std::wstring& pattern,
+                                    const std::function<bool(const FindRecord&)>& each)
+{
+    WIN32_FIND_DATAW data;
+    UniqueFind search = OpenSearch(folder, false, data, pattern.c_str());
+    if (!search)
+        return ::GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        if (!IsDotEntry(data.cFileName) && !each(MakeRecord(data)))
             break;
     } while (::FindNextFileW(search.get(), &data));
     return true;

@@ -37,6 +37,9 @@ public:
 class FileSystemLister : public DirectoryLister {
 public:
     bool List(const std::wstring& folder, bool foldersOnly, const std::function<bool(const FindRecord&)>& each) override;
+    // Only the entries whose names match a wild-card pattern, filtered by the file system.
+    bool ListMatching(const std::wstring& folder, const std::wstring& pattern,
+                      const std::function<bool(const FindRecord&)>& each);
     bool CanList(const std::wstring& folder) override;
     bool Examine(const std::wstring& path, FindRecord& record) override;
 };

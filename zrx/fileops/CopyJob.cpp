@@ -1,5 +1,6 @@
 #include "zrx/fileops/CopyJob.h"
 
+#include <map>
 #include <vector>
 
 #include "common/LongPath.h"
@@ -74,13 +75,37 @@ private:
     }
     long long Folder(const std::wstring& source, const FindRecord& facts, const std::wstring& target,
                      bool targetExists, long long position);
+    std::wstring NewName(const std::wstring& folder, const std::wstring& name, bool isFolder);
 
     CopyJob& m_job;
     CopyJobUi& m_ui;
     uint32_t m_mode;
     long long m_total;
     ULONGLONG m_lastPump = 0;
+    // The last number given per folder, base and extension: with Rename for all, each further
+    // name costs one look instead of a listing of the whole folder.
+    std::map<std::wstring, uint64_t> m_lastNumbers;
 };
+
+std::wstring Engine::NewName(const std::wstring& folder, const std::wstring& name, bool isFolder)
+{
+    auto [stem, extension] = SplitStem(name, isFolder);
+    const std::wstring base(ParseNumberSuffix(stem).base);
+    std::wstring key = folder + L"\n" + base + L"\n" + std::wstring(extension);
+    ::CharUpperBuffW(key.data(), static_cast<DWORD>(key.size()));
+    auto last = m_lastNumbers.find(key);
+    if (last != m_lastNumbers.end() && last->second < UINT64_MAX) {
+        std::wstring next = base + L"(" + std::to_wstring(last->second + 1) + L")" + std::wstring(extension);
+        FindRecord taken;
+        if (!Files().Examine(folder + next, taken)) {
+            ++last->second;
+            return next;
+        }
+    }
+    std::wstring made = NumberedName(folder, name, isFolder, Settings().intelirename != 0);
+    m_lastNumbers[key] = ParseNumberSuffix(SplitStem(made, isFolder).first).number;
+    return made;
+}
 
 long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& name, const std::wstring& destination,
                        long long position, const FindRecord* listed, bool destinationNew)
@@ -106,7 +131,7 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
     std::wstring generated;
     auto generate = [&] {
         if (generated.empty())
-            generated = NumberedName(destination, name, isFolder, Settings().intelirename != 0);
+            generated = NewName(destination, name, isFolder);
         return generated;
     };
     // Judged again when a target judged absent turns up before it is written.
@@ -138,8 +163,6 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
             } else {
                 mustAsk = true;
             }
-            if (renameOnly)
-                generate();
             if (mustAsk) {
                 if (AllSame()) {
                     if (renameOnly)
@@ -147,6 +170,8 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
                     else
                         byChoice = true;
                 } else {
+                    if (renameOnly)
+                        generate();  // shown in the prompt
                     m_job.promptResult = kPromptWaiting;
                     m_ui.SetLamp(Lamp::Conflict);
                     ConflictQuestion question{name, source, target, destination, sourceFacts, targetFacts,
@@ -303,10 +328,12 @@ void SetCopyJobUiMaker(CopyJobUiMaker maker) { g_maker = std::move(maker); }
 
 std::wstring NumberedName(const std::wstring& folder, const std::wstring& name, bool isFolder, bool intelirename)
 {
+    auto [stem, extension] = SplitStem(name, isFolder);
+    const std::wstring pattern = std::wstring(ParseNumberSuffix(stem).base) + L"(*)" + std::wstring(extension);
     return NextNumberedName(
         name, isFolder, intelirename,
         [&](const std::function<void(std::wstring_view)>& each) {
-            Files().List(folder, [&](const FindRecord& record) {
+            Files().ListMatching(folder, pattern, [&](const FindRecord& record) {
                 each(record.name);
                 return true;
             });

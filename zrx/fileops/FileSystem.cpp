@@ -44,6 +44,36 @@ bool RealFileSystem::List(const std::wstring& folder, const std::function<bool(c
     return FileSystemLister().List(folder, false, each);
 }
 
+bool RealFileSystem::ListMatching(const std::wstring& folder, const std::wstring& pattern,
+                                  const std::function<bool(const FindRecord&)>& each)
+{
+    return FileSystemLister().ListMatching(folder, pattern, each);
+}
+
+namespace {
+
+// "*" for any run of characters, everything else itself, letter case ignored.
+bool Matches(const wchar_t* name, const wchar_t* pattern)
+{
+    if (*pattern == L'*')
+        return Matches(name, pattern + 1) || (*name && Matches(name + 1, pattern));
+    if (!*pattern)
+        return !*name;
+    return *name && ::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(*name))) ==
+                        ::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<ULONG_PTR>(*pattern))) &&
+           Matches(name + 1, pattern + 1);
+}
+
+} // namespace
+
+bool FileSystem::ListMatching(const std::wstring& folder, const std::wstring& pattern,
+                              const std::function<bool(const FindRecord&)>& each)
+{
+    return List(folder, [&](const FindRecord& record) {
+        return !Matches(record.name.c_str(), pattern.c_str()) || each(record);
+    });
+}
+
 namespace {
 
 // Opened only to be asked about, whatever others hold it for; links are followed.

@@ -33,6 +33,10 @@ public:
     // Every entry but "." and ".."; false when the folder cannot be listed. `each` answers false
     // to stop.
     virtual bool List(const std::wstring& folder, const std::function<bool(const FindRecord&)>& each) = 0;
+    // The entries whose names match a pattern of literal characters and "*" (letter case
+    // ignored). The real file system filters them itself, so a big folder is not read whole.
+    virtual bool ListMatching(const std::wstring& folder, const std::wstring& pattern,
+                              const std::function<bool(const FindRecord&)>& each);
     // Follows links; false when the path cannot be opened.
     virtual bool Identity(const std::wstring& path, FileIdentity& identity) = 0;
     // The path with every link on it followed (plain form); false when it cannot be opened.
@@ -58,6 +62,8 @@ class RealFileSystem : public FileSystem {
 public:
     bool Examine(const std::wstring& path, FindRecord& record) override;
     bool List(const std::wstring& folder, const std::function<bool(const FindRecord&)>& each) override;
+    bool ListMatching(const std::wstring& folder, const std::wstring& pattern,
+                      const std::function<bool(const FindRecord&)>& each) override;
     bool Identity(const std::wstring& path, FileIdentity& identity) override;
     bool FinalPath(const std::wstring& path, std::wstring& finalPath) override;
     DWORD CopyFile(const std::wstring& source, const std::wstring& target, bool failIfExists,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "common/LongPath.h"
@@ -258,6 +259,26 @@ TEST_F(CopyJobTest, AllSameFromThenRulesTheRestOfTheJob)
     EXPECT_NE(files->Find(L"C:\\dst\\f2.txt")->id, f2);
     EXPECT_FALSE(files->Exists(L"C:\\dst\\f3(2).txt"));
     EXPECT_EQ(files->Data(L"C:\\dst\\f3.txt"), "self");
+}
+
+// Rename for all over many conflicts of one name lists the folder once, not once per conflict.
+TEST_F(CopyJobTest, RenameForAllNumbersOnWithoutListingAgain)
+{
+    files->AddFile(L"C:\\dst\\a.txt", "there", 1);
+    PathList items;
+    for (int i = 0; i < 20; ++i) {
+        std::wstring folder = L"C:\\src\\f" + std::to_wstring(i);
+        files->AddFile(folder + L"\\a.txt", "copy " + std::to_string(i), 5);
+        items.push_back(PathListFromPaths({folder + L"\\a.txt"})[0]);
+    }
+    script.answer = Answer(kChoiceRename, kPromptAllSame);
+    files->listed.clear();
+    EXPECT_EQ(RunCopyMoveJob(items, L"C:\\dst\\", kJobCopy), 1);
+    EXPECT_EQ(script.asked.size(), 1u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(files->Data(L"C:\\dst\\a(" + std::to_wstring(i + 2) + L").txt"), "copy " + std::to_string(i));
+    // once to see that it is not locked, once for the first number
+    EXPECT_LE(std::count(files->listed.begin(), files->listed.end(), L"C:\\dst"), 2);
 }
 
 // Letter case, a short name or a link must never make a copy overwrite or enter itself, even
