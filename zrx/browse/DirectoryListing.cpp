@@ -20,6 +20,8 @@ FindRecord MakeRecord(const WIN32_FIND_DATAW& data)
     record.attributes = data.dwFileAttributes;
     record.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     record.lastWrite = FileTime(data.ftLastWriteTime);
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        record.reparseTag = data.dwReserved0;
     return record;
 }
 
@@ -90,6 +92,14 @@ bool FileSystemLister::Examine(const std::wstring& path, FindRecord& record)
     record.attributes = data.dwFileAttributes;
     record.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     record.lastWrite = FileTime(data.ftLastWriteTime);
+    record.reparseTag = 0;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // Only the find functions tell the kind of reparse point.
+        WIN32_FIND_DATAW found;
+        UniqueFind search(::FindFirstFileExW(full.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0));
+        if (search)
+            record.reparseTag = found.dwReserved0;
+    }
     return true;
 }
 

@@ -17,6 +17,7 @@ struct FindRecord {
     DWORD attributes = 0;
     uint64_t size = 0;
     uint64_t lastWrite = 0;  // raw file time
+    DWORD reparseTag = 0;    // the kind of a reparse point; 0 when not one or not known
 };
 
 class DirectoryLister {

@@ -263,7 +263,7 @@ long long Engine::Item(const std::wstring& sourceFolder, const std::wstring& nam
 long long Engine::Folder(const std::wstring& source, const FindRecord& facts, const std::wstring& target,
                          bool targetExists, long long position)
 {
-    if (IsFolderLink(facts.attributes)) {
+    if (IsFolderLink(facts)) {
         // A link is never entered: a move renames the link itself, a copy leaves it out.
         if (!Move() || targetExists) {
             m_ui.SetLamp(Lamp::Skipped);
@@ -379,7 +379,7 @@ int RunCopyMoveJob(const PathList& list, const std::wstring& destination, uint32
             PathItem& item = items[i];
             if (item.IsFolder()) {
                 FolderCounts below;
-                if (!IsFolderLink(item.attributes))
+                if (!IsFolderLink(item.attributes, item.reparseTag))
                     CountBelow(WithTrailingSlash(item.FullPath()), below);
                 item.foldersBelow = static_cast<uint32_t>(below.folders);
                 item.filesBelow = static_cast<uint32_t>(below.files);

@@ -83,7 +83,7 @@ WalkEntry TopEntry(const std::wstring& base, const NameEntry& entry)
     FindRecord record;
     if (Files().Examine(base + entry.name, record)) {
         top.isFolder = IsFolderRecord(record);
-        top.isLink = IsFolderLink(record.attributes);
+        top.isLink = IsFolderLink(record);
     }
     return top;
 }
@@ -148,7 +148,7 @@ public:
             if (frame.next < frame.children.size()) {
                 const FindRecord& child = frame.children[frame.next++];
                 WalkEntry entry{frame.entry.folder + frame.entry.name + L"\\", child.name, IsFolderRecord(child),
-                                IsFolderLink(child.attributes)};
+                                IsFolderLink(child)};
                 if (!enter(std::move(entry)))
                     return false;
                 continue;

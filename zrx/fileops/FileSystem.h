@@ -82,10 +82,14 @@ FileSystem& Files();
 void SetFiles(std::shared_ptr<FileSystem> files);
 
 inline bool IsFolderRecord(const FindRecord& record) { return (record.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-// A folder link (junction, symbolic link, mount point): never entered.
-inline bool IsFolderLink(DWORD attributes)
+// A folder link (junction, symbolic link, mount point): never entered. Other reparse points
+// (cloud placeholders, deduplicated or projected folders) hold their own entries and are
+// folders like any other; one of unknown kind counts as a link.
+inline bool IsFolderLink(DWORD attributes, DWORD reparseTag)
 {
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (reparseTag == 0 || IsReparseTagNameSurrogate(reparseTag));
 }
+inline bool IsFolderLink(const FindRecord& record) { return IsFolderLink(record.attributes, record.reparseTag); }
 
 } // namespace zrx

@@ -18,7 +18,7 @@ void CountBelow(const std::wstring& folder, FolderCounts& counts)
                 return true;
             }
             ++counts.folders;
-            if (!IsFolderLink(record.attributes))
+            if (!IsFolderLink(record))
                 pending.push_back(current + record.name + L"\\");
             return true;
         });

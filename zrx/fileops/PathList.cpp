@@ -20,9 +20,11 @@ PathList PathListFromPaths(const std::vector<std::wstring>& paths)
         if (!Files().Examine(path, record))
             continue;
         DWORD attributes = record.attributes;
-        if (IsFolderRecord(record) && !IsFolderLink(attributes) && !Files().List(path, [](const FindRecord&) { return false; }))
+        if (IsFolderRecord(record) && !IsFolderLink(record) && !Files().List(path, [](const FindRecord&) { return false; }))
             continue;  // locked
-        list.push_back({path.substr(0, slash + 1), path.substr(slash + 1), attributes});
+        PathItem item{path.substr(0, slash + 1), path.substr(slash + 1), attributes};
+        item.reparseTag = record.reparseTag;
+        list.push_back(std::move(item));
     }
     return list;
 }

@@ -15,6 +15,7 @@ struct PathItem {
     // Filled by the counting pass for a folder: everything below it.
     uint32_t foldersBelow = 0;
     uint32_t filesBelow = 0;
+    DWORD reparseTag = 0;    // the kind of a reparse point (links are told by it)
 
     bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
     // folder + name; a folder without its trailing backslash.

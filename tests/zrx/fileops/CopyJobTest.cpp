@@ -357,6 +357,14 @@ TEST_F(CopyJobTest, FolderLinksAreNeverEntered)
     for (const std::wstring& folder : files->listed)
         EXPECT_TRUE(folder.find(L"outside") == std::wstring::npos) << std::string(folder.begin(), folder.end());
 
+    // A reparse point that is no link (a cloud placeholder) is a folder like any other.
+    files->AddPlaceholderFolder(L"C:\\src\\Cloud", 0x9000001A);
+    files->AddFile(L"C:\\src\\Cloud\\doc.txt", "doc");
+    script = Script{};
+    EXPECT_EQ(Run({L"C:\\src\\Cloud"}), 1);
+    EXPECT_EQ(script.countingText, L"Folder Count : 1    File Count : 1    ");
+    EXPECT_EQ(files->Data(L"C:\\dst\\Cloud\\doc.txt"), "doc");
+
     // A move takes the link itself along; its target's files stay where they are.
     files->AddFolder(L"C:\\moved");
     EXPECT_EQ(Run({L"C:\\src\\tree"}, L"C:\\moved\\", kJobMove), 2);

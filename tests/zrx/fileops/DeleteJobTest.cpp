@@ -726,7 +726,7 @@ TEST_F(DeleteOnDiskTest, AFolderLinkGoesAsALinkAndItsTargetKeepsItsFiles)
         GTEST_SKIP() << "no folder links can be made here";
     FindRecord link;
     ASSERT_TRUE(Files().Examine(dir / L"Holder\\Link", link));
-    ASSERT_TRUE(IsFolderLink(link.attributes));
+    ASSERT_TRUE(IsFolderLink(link));
     EXPECT_EQ(CountNames(dir.path(), {{L"Holder", true}}).files, 0);
     EXPECT_EQ(DeleteItems(dir.path(), {{L"Holder", true}}), 1);
     EXPECT_TRUE(FileExists(dir / L"Target\\keep.txt"));

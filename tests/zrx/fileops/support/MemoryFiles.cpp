@@ -69,6 +69,12 @@ void MemoryFiles::AddLink(const std::wstring& path, const std::wstring& target)
     m_nodes[Normal(path)].linkTarget = Normal(target);
 }
 
+void MemoryFiles::AddPlaceholderFolder(const std::wstring& path, DWORD tag)
+{
+    AddFolder(path, FILE_ATTRIBUTE_REPARSE_POINT);
+    m_nodes[Normal(path)].reparseTag = tag;
+}
+
 std::wstring MemoryFiles::Resolve(const std::wstring& path, bool followLast) const
 {
     std::wstring key = Normal(path);
@@ -152,7 +158,7 @@ bool MemoryFiles::Examine(const std::wstring& path, FindRecord& record)
     const Node* node = Find(path);
     if (!node)
         return false;
-    record = FindRecord{node->name, node->attributes, node->data.size(), node->lastWrite};
+    record = FindRecord{node->name, node->attributes, node->data.size(), node->lastWrite, node->reparseTag};
     return true;
 }
 
@@ -168,7 +174,7 @@ bool MemoryFiles::List(const std::wstring& folder, const std::function<bool(cons
     std::vector<FindRecord> records;
     for (const auto& [path, node] : m_nodes)
         if (Upper(ParentOf(path)) == Upper(key))
-            records.push_back({node.name, node.attributes, node.data.size(), node.lastWrite});
+            records.push_back({node.name, node.attributes, node.data.size(), node.lastWrite, node.reparseTag});
     for (const FindRecord& record : records)
         if (!each(record))
             break;

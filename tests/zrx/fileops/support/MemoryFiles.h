@@ -27,12 +27,15 @@ public:
         uint64_t id = 0;
         std::wstring linkTarget;  // a folder link's target
         std::wstring name;        // as created (the key keeps the spelling of the first creation)
+        DWORD reparseTag = 0;
     };
 
     void AddFolder(const std::wstring& path, DWORD attributes = 0);
     void AddFile(const std::wstring& path, const std::string& data, uint64_t lastWrite = 1000000000,
                  DWORD attributes = FILE_ATTRIBUTE_ARCHIVE);
     void AddLink(const std::wstring& path, const std::wstring& target);
+    // A reparse point that is no link (a cloud placeholder): a folder with entries of its own.
+    void AddPlaceholderFolder(const std::wstring& path, DWORD tag);
     // Another spelling of a path (a short name).
     void AddAlias(const std::wstring& alias, const std::wstring& path) { m_aliases[alias] = path; }
 
