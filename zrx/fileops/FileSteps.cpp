@@ -117,17 +117,10 @@ StepResult CopyFileStep(const std::wstring& source, const std::wstring& target, 
     StepResult result;
     if (!overwrite) {
         // Straight under the final name, made only when absent: one system call per file, which a
-        // folder of small files needs. The system removes its own partial file when a copy fails;
-        // a file left under the name now is that partial one, as the target was judged absent an
-        // instant before.
+        // folder of small files needs. A failed copy removes its own partial file; nothing is
+        // deleted here, as a file under the name now may be another program's.
         result.error = Files().CopyFile(source, target, true, progress, cancel);
-        if (IsExistsError(result.error)) {
-            result.targetAppeared = true;
-        } else if (result.error != 0) {
-            FindRecord left;
-            if (Files().Examine(target, left) && !IsFolderRecord(left))
-                DeleteFileStep(target);
-        }
+        result.targetAppeared = IsExistsError(result.error);
         return result;
     }
     std::wstring temporary;

@@ -44,6 +44,8 @@ public:
     // The remaining calls answer 0 or the system's error code.
     // Copies a file; with `failIfExists` an existing target is an error (ERROR_FILE_EXISTS).
     // `progress` and `cancel` may be null; a set cancel flag ends the copy with ERROR_REQUEST_ABORTED.
+    // A copy that fails or is cancelled removes the partial file it made (the system's routine
+    // does so through its own handle).
     virtual DWORD CopyFile(const std::wstring& source, const std::wstring& target, bool failIfExists,
                            const CopyProgress* progress, std::atomic<LONG>* cancel) = 0;
     // Renames on one volume (never copies): another volume gives ERROR_NOT_SAME_DEVICE.

@@ -439,6 +439,21 @@ TEST_F(CopyJobTest, ATargetThatAppearsMeanwhileIsAConflict)
     EXPECT_EQ(files->Data(L"C:\\dst\\Tree\\in.txt"), "in");
     EXPECT_EQ(files->Data(L"C:\\dst\\Tree\\theirs.txt"), "theirs");
 
+    // A copy that fails before making anything leaves alone what another program put there.
+    files->AddFile(L"C:\\src\\locked.txt", "mine");
+    files->before = [&](const char* call, const std::wstring& path) {
+        if (std::string(call) == "copy" && path == L"C:\\dst\\locked.txt")
+            files->AddFile(L"C:\\dst\\locked.txt", "theirs");
+    };
+    files->fail = [](const char* call, const std::wstring& path) -> DWORD {
+        return std::string(call) == "copy" && path == L"C:\\dst\\locked.txt" ? ERROR_SHARING_VIOLATION : 0;
+    };
+    script = Script{};
+    EXPECT_EQ(Run({L"C:\\src\\locked.txt"}), 0);
+    EXPECT_EQ(files->Data(L"C:\\dst\\locked.txt"), "theirs");
+    ASSERT_EQ(script.errors.size(), 1u);
+    files->fail = nullptr;
+
     // One that the copy keeps meeting but that cannot be examined ends the job with a message
     // instead of a loop.
     files->before = nullptr;

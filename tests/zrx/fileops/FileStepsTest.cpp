@@ -56,7 +56,7 @@ enum class Call { Copy, Rename, Delete, RemoveFolder, SetAttributes, SetLastWrit
 // an error to fail it (0 lets the call through); it may change the disk first, as another program
 // would. With `chunked`, this class copies by itself in 4 KB chunks with progress and the cancel
 // flag (Wine's copy routine has neither) and can fail once `failAfter` bytes are written; an
-// interrupted copy leaves its partial file behind, worse than Windows, which deletes it.
+// interrupted copy removes its partial file through its own handle, as Windows does.
 class FaultyFiles : public RealFileSystem {
 public:
     std::function<DWORD(Call, const std::wstring&, const std::wstring&)> fault;
@@ -79,8 +79,13 @@ public:
             return ::GetLastError();
         LARGE_INTEGER size;
         ::GetFileSizeEx(in.get(), &size);
-        UniqueFile out(::CreateFileW(LongPath(target).c_str(), GENERIC_WRITE, 0, nullptr,
+        UniqueFile out(::CreateFileW(LongPath(target).c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
                                      failIfExists ? CREATE_NEW : CREATE_ALWAYS, 0, nullptr));
+        auto removeMade = [&](DWORD error) {
+            FILE_DISPOSITION_INFO dispose{TRUE};
+            ::SetFileInformationByHandle(out.get(), FileDispositionInfo, &dispose, sizeof dispose);
+            return error;
+        };
         if (!out)
             return ::GetLastError();
         char buffer[4096];
@@ -92,9 +97,9 @@ public:
             if (progress && *progress)
                 (*progress)(copied, uint64_t(size.QuadPart));
             if (cancel && cancel->load())
-                return ERROR_REQUEST_ABORTED;
+                return removeMade(ERROR_REQUEST_ABORTED);
             if (copied >= failAfter)
-                return failError;
+                return removeMade(failError);
         }
         return 0;
     }

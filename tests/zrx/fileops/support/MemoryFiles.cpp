@@ -222,7 +222,14 @@ DWORD MemoryFiles::CopyFile(const std::wstring& source, const std::wstring& targ
     const Node copy{false, from->attributes | FILE_ATTRIBUTE_ARCHIVE, {}, from->lastWrite, m_nextId++, {},
                     existing != m_nodes.end() ? existing->second.name : NameOf(key)};
     m_nodes[key] = copy;
-    // In chunks of 4 bytes; a cancelled copy leaves its partial file behind, the worst case.
+    const uint64_t made = copy.id;
+    auto removeMade = [&](DWORD error) {
+        auto it = m_nodes.find(key);
+        if (it != m_nodes.end() && it->second.id == made)
+            m_nodes.erase(it);
+        return error;
+    };
+    // In chunks of 4 bytes.
     for (size_t done = 0; done < data.size() || done == 0;) {
         size_t chunk = std::min<size_t>(4, data.size() - done);
         m_nodes[key].data += data.substr(done, chunk);
@@ -232,9 +239,9 @@ DWORD MemoryFiles::CopyFile(const std::wstring& source, const std::wstring& targ
         if (progress && *progress)
             (*progress)(done, data.size());
         if (cancel && *cancel)
-            return ERROR_REQUEST_ABORTED;
+            return removeMade(ERROR_REQUEST_ABORTED);
         if (DWORD error = fail ? fail("copy-chunk", Normal(target)) : 0)
-            return error;
+            return removeMade(error);
         if (data.empty())
             break;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // A file system in memory for the engine's tests: letter case ignored as on Windows, drive
 // letters as volumes (a rename between them fails as across volumes), folder links, aliases for
-// short names, injected failures and a copy that reports progress and honours the cancel flag.
+// short names, injected failures and a copy that reports progress, honours the cancel flag and
+// removes its partial file when it fails, as the system's copy does.
 #include <windows.h>
 
 #include <functional>
