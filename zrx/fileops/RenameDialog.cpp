@@ -105,7 +105,9 @@ void Initialise(HWND dialog, RenameState& state)
     SetDialogIcon(dialog, kIcon, kIconRename, 32);
     SetDialogIcon(dialog, kDotIcon, kIconDot, 32);
     ::SetDlgItemTextW(dialog, kOriginal, (state.original.name + state.original.extension).c_str());
-    std::wstring extension = state.session->continueExtension ? state.session->lastExtension
+    // A folder has no extension field to fill, not even from Continue EXT.
+    std::wstring extension = state.entry.folder                   ? std::wstring()
+                             : state.session->continueExtension ? state.session->lastExtension
                                                                 : state.original.extension;
     if (!extension.empty() && extension.front() == L'.')
         extension.erase(0, 1);

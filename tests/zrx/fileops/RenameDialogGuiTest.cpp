@@ -227,6 +227,30 @@ TEST_F(RenameDialogGuiTest, ContinueExtCarriesTheExtensionToTheNextFile)
     EXPECT_EQ(secondExtension, L"md");
     EXPECT_TRUE(secondTicked);
     EXPECT_EQ(Names(dir.path()), (std::set<std::wstring>{L"one.md", L"two.log"}));
+
+    // A folder later in the sequence takes no extension from it.
+    ASSERT_TRUE(::CreateDirectoryW((dir / L"box").c_str(), nullptr));
+    std::wstring folderExtension = L"?";
+    std::thread again([&] {
+        HWND first = WaitForWindow(L"#32770", L"ZRX - Rename");
+        if (!first)
+            return;
+        ::SendMessageW(::GetDlgItem(first, 10525), BM_CLICK, 0, 0);
+        Type(first, 10524, L"bak");
+        Press(first, IDOK);
+        for (int i = 0; i < 250 && ::IsWindow(first); ++i)
+            ::Sleep(20);
+        HWND second = WaitForWindow(L"#32770", L"ZRX - Rename");
+        if (!second)
+            return;
+        folderExtension = ItemText(second, 10524);
+        Type(second, 10522, L"crate");
+        Press(second, IDOK);
+    });
+    RenameEntries(dir.path(), {{L"one.md", false}, {L"box", true}});
+    again.join();
+    EXPECT_EQ(folderExtension, L"");
+    EXPECT_EQ(Names(dir.path()), (std::set<std::wstring>{L"one.bak", L"two.log", L"crate"}));
 }
 
 TEST_F(RenameDialogGuiTest, BackupCopyAndPasteFillTheFields)
