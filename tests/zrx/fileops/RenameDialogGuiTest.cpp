@@ -14,6 +14,7 @@
 #include "common/WinHandles.h"
 #include "testkit/TestKit.h"
 #include "zrx/browse/BrowseLinks.h"
+#include "zrx/browse/ChangeQueue.h"
 #include "zrx/browse/ImageSet.h"
 #include "zrx/fileops/FileSystem.h"
 #include "zrx/fileops/RenameDialog.h"
@@ -105,7 +106,13 @@ protected:
         Ui().mainWindow = m_main.get();
         SetFiles(nullptr);
     }
-    void TearDown() override { Ui() = UiContext{}; }
+    void TearDown() override
+    {
+        Ui() = UiContext{};
+        TreeLinks() = FolderTreeLinks{};
+        ListLinks() = FileListLinks{};
+        ClearChangeCallback();
+    }
 
     // Runs `run` here while `drive` works the dialog of that caption from another thread.
     void Drive(const wchar_t* caption, const std::function<void(HWND)>& drive, const std::function<void()>& run)
@@ -427,6 +434,44 @@ TEST_F(RenameDialogGuiTest, ChildFolderCountsAndProgress)
     EXPECT_TRUE(progressSeen.load());
     for (const wchar_t* path : {L"top", L"top\\in1.txt", L"top\\in2.txt"})
         EXPECT_NE(::GetFileAttributesW((dir / path).c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u) << test::Narrow(path);
+}
+
+TEST_F(RenameDialogGuiTest, NewFolderTakesTheViewToTheParentAndWaitsForItBoundedly)
+{
+    std::wstring root = dir.path();
+    std::vector<std::wstring> opened;
+    int cancels = 0;
+    bool listArrives = true;
+    std::wstring listed = root;
+    TreeLinks().openFolder = [&](const std::wstring& folder) {
+        opened.push_back(folder);
+        if (listArrives)
+            listed = folder;
+        return true;
+    };
+    ListLinks().folder = [&] { return listed; };
+    ListLinks().cancelIdle = [&] { ++cancels; };
+    for (bool arrives : {true, false}) {
+        listArrives = arrives;
+        opened.clear();
+        std::wstring name = arrives ? L"Listed" : L"NeverListed";
+        ULONGLONG took = 0;
+        INT_PTR result = 0;
+        Drive(L"ZRX - New Folder", [&](HWND dialog) {
+            Type(dialog, 10322, name);
+            Press(dialog, IDOK);
+        }, [&] {
+            ULONGLONG start = ::GetTickCount64();
+            result = RunNewFolderDialog(Ui().mainWindow, root, root, root, nullptr, nullptr);
+            took = ::GetTickCount64() - start;
+        });
+        EXPECT_EQ(result, IDOK) << arrives;
+        EXPECT_EQ(opened, std::vector<std::wstring>{root}) << arrives;
+        EXPECT_EQ(Names(root).count(name), 1u) << arrives;
+        EXPECT_TRUE(ChangeCallbackSet()) << "the change monitor selects the new folder when it reports it";
+        EXPECT_LT(took, 15000u) << "a listing that never comes must not hold the dialog";
+    }
+    EXPECT_EQ(cancels, 2);
 }
 
 } // namespace
