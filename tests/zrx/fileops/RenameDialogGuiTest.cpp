@@ -474,5 +474,63 @@ TEST_F(RenameDialogGuiTest, NewFolderTakesTheViewToTheParentAndWaitsForItBounded
     EXPECT_EQ(cancels, 2);
 }
 
+// The real calls, each attribute write taking a while, so that Abort comes in time.
+class SlowFiles : public RealFileSystem {
+public:
+    DWORD SetAttributes(const std::wstring& path, DWORD attributes) override
+    {
+        ::Sleep(15);
+        return RealFileSystem::SetAttributes(path, attributes);
+    }
+};
+
+TEST_F(RenameDialogGuiTest, AbortStopsTheChangeAndAnUnreadableEntryIsReported)
+{
+    NameList names;
+    for (int i = 0; i < 200; ++i) {
+        std::wstring name = L"f" + std::to_wstring(i) + L".txt";
+        ASSERT_TRUE(WriteFileBytes(dir / name, "x"));
+        names.push_back({name, false});
+    }
+    SetFiles(std::make_shared<SlowFiles>());
+    Ui().dialogOpenDelay = 0;
+    std::atomic<bool> aborted{false};
+    Drive(L"ZRX - Attribute", [&](HWND dialog) {
+        Click(dialog, 10613);  // Hidden on
+        Press(dialog, IDOK);
+        for (int i = 0; i < 500 && !aborted; ++i, ::Sleep(10))
+            for (HWND window = ::FindWindowExW(nullptr, nullptr, L"#32770", L"ZRX - Attribute"); window;
+                 window = ::FindWindowExW(nullptr, window, L"#32770", L"ZRX - Attribute"))
+                if (::GetDlgItem(window, 11506) && ::IsWindowVisible(window)) {
+                    ::Sleep(200);
+                    ::PostMessageW(window, WM_COMMAND, MAKEWPARAM(11506, BN_CLICKED), 0);
+                    aborted = true;
+                    break;
+                }
+    }, [&] { ChangeAttributes(dir.path(), names); });
+    SetFiles(nullptr);
+    ASSERT_TRUE(aborted.load());
+    int hidden = 0;
+    for (const NameEntry& entry : names)
+        if (::GetFileAttributesW((dir / entry.name).c_str()) & FILE_ATTRIBUTE_HIDDEN)
+            ++hidden;
+    EXPECT_GT(hidden, 0);
+    EXPECT_LT(hidden, 200) << "Abort stopped the change";
+
+    // An entry gone meanwhile: the system's message, and the entries after it keep their bits.
+    std::wstring caption;
+    Drive(L"ZRX - Attribute", [&](HWND dialog) {
+        Click(dialog, 10612);  // Read Only on
+        Press(dialog, IDOK);
+        caption = AnswerMessageBox(5000);
+    }, [&] {
+        ChangeAttributes(dir.path(), {{L"f0.txt", false}, {L"gone.txt", false}, {L"f1.txt", false}});
+    });
+    EXPECT_EQ(caption, L"Zorix");
+    EXPECT_NE(::GetFileAttributesW((dir / L"f0.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    EXPECT_EQ(::GetFileAttributesW((dir / L"f1.txt").c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    ::SetFileAttributesW((dir / L"f0.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 } // namespace
 } // namespace zrx
