@@ -35,6 +35,10 @@ struct DeleteSources {
 // never taken.
 std::optional<DeleteSelection> PickDeleteSelection(const DeleteSources& sources);
 
+// What the panes offer now (also the selection of Rename, New Folder and Attribute, which pick
+// from it with PickDeleteSelection's rules).
+DeleteSources GatherSelectionSources();
+
 // Startup: registers both commands.
 void RegisterDeleteCommands();
 

@@ -8,6 +8,7 @@
 #include "zrx/fileops/CopyJob.h"
 #include "zrx/fileops/CopyReport.h"
 #include "zrx/fileops/DeleteCommand.h"
+#include "zrx/fileops/RenameCommands.h"
 
 namespace zrx {
 namespace {
@@ -26,6 +27,7 @@ void RegisterFileOperations()
 {
     RegisterCopyReport();
     RegisterDeleteCommands();
+    RegisterRenameCommands();
     FileListHooks().dropFiles = CopyDroppedFiles;
     FolderPaneHooks().dropFiles = CopyDroppedFiles;
 }

@@ -4,6 +4,9 @@
 
 #include "common/LongPath.h"
 #include "zrx/browse/BrowseLinks.h"
+#include "zrx/browse/ChangeQueue.h"
+#include "zrx/browse/FolderTree.h"
+#include "zrx/fileops/FileSystem.h"
 
 namespace zrx {
 namespace {
@@ -65,5 +68,48 @@ OperationBracket::~OperationBracket()
         CallLink(TreeLinks().openFolder, false, folder);
     }
 }
+
+bool SelectEntry(const std::wstring& folder, const std::wstring& name, bool follow)
+{
+    std::wstring listed = CallLink(ListLinks().folder, std::wstring());
+    if (!listed.empty() && SameFolder(listed, folder))
+        return CallLink(ListLinks().selectEntry, false, name);
+    FindRecord record;
+    if (!follow || !Files().Examine(folder, record) || !IsFolderRecord(record))
+        return false;
+    CallLink(ListLinks().cancelIdle);
+    {
+        // The list must hold the folder when the tree's selection returns.
+        SynchronousFolderHandOff handOff;
+        if (!CallLink(TreeLinks().openFolder, false, WithTrailingSlash(folder)))
+            return false;
+    }
+    listed = CallLink(ListLinks().folder, std::wstring());
+    return SameFolder(listed, folder) && CallLink(ListLinks().selectEntry, false, name);
+}
+
+bool JumpToEntry(const std::wstring& folder, const std::wstring& name)
+{
+    if (SelectEntry(folder, name, true))
+        return true;
+    if (!CallLink(BarsLinks().openPathInRoot, false, WithTrailingSlash(folder)))
+        return false;
+    return SelectEntry(folder, name, true);
+}
+
+void SelectAfterChange(uint32_t kind, const std::wstring& folder, const std::wstring& name)
+{
+    std::wstring wantedFolder = WithTrailingSlash(folder);
+    UPDATE_SetCallbackThreadBuffer(kind, [wantedFolder, name](const ChangeEvent& event) {
+        if (!SameFolder(event.folder, wantedFolder) ||
+            ::CompareStringOrdinal(event.name.c_str(), int(event.name.size()), name.c_str(), int(name.size()),
+                                   TRUE) != CSTR_EQUAL)
+            return false;
+        SelectEntry(wantedFolder, event.name, true);
+        return true;
+    });
+}
+
+void WithdrawSelectAfterChange() { ClearChangeCallback(); }
 
 } // namespace zrx

@@ -5,7 +5,9 @@
 #include <windows.h>
 
 #include "common/WinHandles.h"
+#include "testkit/TestKit.h"
 #include "zrx/browse/BrowseLinks.h"
+#include "zrx/browse/ChangeQueue.h"
 
 namespace zrx {
 namespace {
@@ -27,10 +29,13 @@ protected:
         TreeLinks().window = [this] { return tree; };
         TreeLinks().openFolder = [this](const std::wstring& folder) {
             opened.push_back(folder);
+            if (!treeHolds)
+                return false;
+            listed = folder;  // the tree's selection lists the folder
             return true;
         };
         ListLinks().window = [this] { return list; };
-        ListLinks().folder = [] { return std::wstring(L"C:\\Work\\"); };
+        ListLinks().folder = [this] { return listed; };
         ListLinks().selectEntry = [this](const std::wstring& name) {
             selected.push_back(name);
             return true;
@@ -41,9 +46,13 @@ protected:
     {
         TreeLinks() = FolderTreeLinks{};
         ListLinks() = FileListLinks{};
+        BarsLinks() = BarLinks{};
+        ClearChangeCallback();
     }
 
     HWND tree = nullptr, list = nullptr, other = nullptr;
+    std::wstring listed = L"C:\\Work\\";
+    bool treeHolds = true;
     std::vector<std::wstring> opened, selected;
     int cancels = 0;
 
@@ -93,6 +102,60 @@ TEST_F(OperationBracketTest, SelectAfterSelectsInTheRememberedPane)
     }
     EXPECT_EQ(opened, std::vector<std::wstring>{L"C:\\Work\\Renamed\\"});
     EXPECT_EQ(cancels, 1) << "the list's idle pass stops first";
+}
+
+TEST_F(OperationBracketTest, SelectEntryFollowsIntoAnExistingFolderOnly)
+{
+    test::TempDir dir(L"select");
+    ASSERT_TRUE(::CreateDirectoryW((dir / L"sub").c_str(), nullptr));
+    EXPECT_TRUE(SelectEntry(L"c:\\work", L"a.txt", false));  // on view, spelt otherwise
+    EXPECT_FALSE(SelectEntry(dir / L"sub", L"b.txt", false));  // elsewhere, not followed
+    EXPECT_FALSE(SelectEntry(dir / L"missing", L"b.txt", true));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(cancels, 0);
+    EXPECT_TRUE(SelectEntry(dir / L"sub", L"b.txt", true));
+    EXPECT_EQ(opened, std::vector<std::wstring>{dir / L"sub\\"});
+    EXPECT_EQ(cancels, 1) << "the list's idle pass stops before the view moves";
+    EXPECT_EQ(selected, (std::vector<std::wstring>{L"a.txt", L"b.txt"}));
+}
+
+TEST_F(OperationBracketTest, JumpToEntryOpensTheFoldersRootWhenTheTreeLacksIt)
+{
+    test::TempDir dir(L"jump");
+    treeHolds = false;
+    std::vector<std::wstring> rootOpened;
+    BarsLinks().openPathInRoot = [&](const std::wstring& path) {
+        rootOpened.push_back(path);
+        treeHolds = true;  // the root that holds it is current now
+        return true;
+    };
+    EXPECT_TRUE(JumpToEntry(dir.path(), L"found.txt"));
+    EXPECT_EQ(rootOpened, std::vector<std::wstring>{dir.path()});
+    EXPECT_EQ(selected, std::vector<std::wstring>{L"found.txt"});
+
+    BarsLinks().openPathInRoot = [](const std::wstring&) { return false; };
+    treeHolds = false;
+    EXPECT_FALSE(JumpToEntry(dir / L"nowhere", L"x"));
+}
+
+TEST_F(OperationBracketTest, TheSelectAfterCallbackWaitsForItsEntry)
+{
+    SelectAfterChange(CHANGE_RENAMED, L"C:\\Work", L"New.txt");
+    ASSERT_TRUE(ChangeCallbackSet());
+    ChangeEvent other{nullptr, CHANGE_RENAMED, L"C:\\Work\\", L"other.txt", L"x.txt"};
+    OfferToChangeCallback(other);
+    ChangeEvent elsewhere{nullptr, CHANGE_RENAMED, L"C:\\Else\\", L"New.txt", L"x.txt"};
+    OfferToChangeCallback(elsewhere);
+    EXPECT_TRUE(selected.empty());
+    EXPECT_TRUE(ChangeCallbackSet());
+    ChangeEvent mine{nullptr, CHANGE_RENAMED, L"c:\\work\\", L"new.TXT", L"x.txt"};  // as the monitor spells it
+    OfferToChangeCallback(mine);
+    EXPECT_EQ(selected, std::vector<std::wstring>{L"new.TXT"});
+    EXPECT_FALSE(ChangeCallbackSet()) << "one shot";
+
+    SelectAfterChange(CHANGE_ADDED, L"C:\\Work\\", L"Made");
+    WithdrawSelectAfterChange();
+    EXPECT_FALSE(ChangeCallbackSet());
 }
 
 } // namespace
