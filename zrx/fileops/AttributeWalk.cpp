@@ -42,7 +42,7 @@ struct Walk {
             failure = AttributeFailure{error ? error : ERROR_FILE_NOT_FOUND, path};
             return false;
         }
-        if (request.recurse && IsFolderRecord(record) && !IsFolderLink(record.attributes)) {
+        if (request.recurse && IsFolderRecord(record) && !IsFolderLink(record)) {
             std::vector<std::wstring> children;
             std::wstring inner = path + L"\\";
             Files().List(inner, [&](const FindRecord& child) {
