@@ -23,7 +23,9 @@ std::optional<DeleteSelection> TreeSelection(const DeleteSources& sources)
     return DeleteSelection{split->first, NameList{NameEntry{split->second, true}}};
 }
 
-DeleteSources GatherSources()
+} // namespace
+
+DeleteSources GatherDeleteSources()
 {
     DeleteSources sources;
     sources.treeFocused = CurrentFocusedPane() == FocusedPane::Tree;
@@ -42,12 +44,14 @@ DeleteSources GatherSources()
     return sources;
 }
 
+namespace {
+
 void OnDelete(HWND, UINT, UINT, HWND)
 {
     // Shift asks again: the setting goes off until the program ends, the file keeps it.
     if (::GetKeyState(VK_SHIFT) < 0)
         Settings().deletetrash = 0;
-    std::optional<DeleteSelection> selection = PickDeleteSelection(GatherSources());
+    std::optional<DeleteSelection> selection = PickDeleteSelection(GatherDeleteSources());
     if (!selection) {
         ::MessageBeep(MB_ICONEXCLAMATION);
         return;

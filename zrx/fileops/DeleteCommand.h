@@ -35,6 +35,10 @@ struct DeleteSources {
 // never taken.
 std::optional<DeleteSelection> PickDeleteSelection(const DeleteSources& sources);
 
+// What the panes offer now (the focus, the tree's caret, the list's marked or cursor entries);
+// Cut and Copy take the same selection.
+DeleteSources GatherDeleteSources();
+
 // Startup: registers both commands.
 void RegisterDeleteCommands();
 

@@ -5,6 +5,7 @@
 
 #include "zrx/browse/FilePane.h"
 #include "zrx/browse/FolderPane.h"
+#include "zrx/fileops/Clipboard.h"
 #include "zrx/fileops/CopyJob.h"
 #include "zrx/fileops/CopyReport.h"
 #include "zrx/fileops/DeleteCommand.h"
@@ -26,6 +27,7 @@ void RegisterFileOperations()
 {
     RegisterCopyReport();
     RegisterDeleteCommands();
+    RegisterClipboardCommands();
     FileListHooks().dropFiles = CopyDroppedFiles;
     FolderPaneHooks().dropFiles = CopyDroppedFiles;
 }
