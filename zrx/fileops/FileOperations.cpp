@@ -59,6 +59,10 @@ void RegisterFileOperations()
         RegisterDropTarget(tree, ::GetParent(tree), DropTargetSeams{nullptr, SetFolderDragOver});
     };
     FolderPaneHooks().revokeDropTarget = RevokeDropTarget;
+    FileListHooks().registerDropTarget = [](HWND list, HWND container) {
+        RegisterDropTarget(list, container, DropTargetSeams{nullptr, [](bool over) { FileListDragOver() = over; }});
+    };
+    FileListHooks().revokeDropTarget = RevokeDropTarget;
 }
 
 } // namespace zrx
