@@ -57,13 +57,13 @@ std::wstring MarkKey(const std::wstring& path)
     return key;
 }
 
-// Reads the list while the clipboard is open.
-PathList OpenClipboardList()
+// The paths of the list while the clipboard is open; they are examined on disk only after it is
+// closed, so a long list or a slow share never keeps other programs from the clipboard.
+std::vector<std::wstring> OpenClipboardPaths()
 {
-    PathList list;
-    if (::IsClipboardFormatAvailable(CF_HDROP))
-        ReadFileDropList(::GetClipboardData(CF_HDROP), list, false);
-    return list;
+    if (!::IsClipboardFormatAvailable(CF_HDROP))
+        return {};
+    return ReadDropPaths(::GetClipboardData(CF_HDROP));
 }
 
 void MarkFileList(const std::set<std::wstring>& marks)
@@ -132,7 +132,9 @@ ClipboardFiles ReadClipboardFiles()
             if (lock.get() && *lock.get() == kEffectCut)
                 files.mode = kJobMove;
         }
-    files.list = OpenClipboardList();
+    std::vector<std::wstring> paths = OpenClipboardPaths();
+    clipboard.Close();
+    files.list = PathListFromPaths(paths);
     return files;
 }
 
@@ -168,12 +170,13 @@ bool ClipboardPasteAvailable() { return g_pasteAvailable; }
 
 void UpdateClipboardMarks()
 {
-    PathList list;
+    std::vector<std::wstring> paths;
     {
         ClipboardScope clipboard(App().mainWindow);
         if (clipboard.Open())
-            list = OpenClipboardList();
+            paths = OpenClipboardPaths();
     }
+    PathList list = PathListFromPaths(paths);
     std::set<std::wstring> marks = ClipboardMarkKeys(list);
     g_pasteAvailable = !list.empty();
     {

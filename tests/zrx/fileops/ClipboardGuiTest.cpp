@@ -144,6 +144,29 @@ TEST_F(ClipboardGui, PasteCopiesAfterCopyMovesAfterCutAndCopiesAForeignList)
     EXPECT_EQ(PasteFromClipboard(dir / L"again\\"), 0);
 }
 
+TEST_F(ClipboardGui, ReadingADropListLeavesOutWhatIsGoneAndReleasesWhenAsked)
+{
+    NameList names{{L"a.txt", false}, {L"gone.txt", false}, {L"sub", true}};
+    for (bool release : {false, true}) {
+        UniqueHGlobal block = MakeDropListMemory(dir / L"src\\", names);
+        ASSERT_TRUE(block);
+        PathList list{{L"stale", L"x"}};
+        EXPECT_TRUE(ReadFileDropList(block.get(), list, release));
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].FullPath(), dir / L"src\\a.txt");
+        EXPECT_EQ(list[1].folder, dir / L"src\\");
+        EXPECT_EQ(list[1].name, L"sub");
+        if (release)
+            block.release();  // freed by the reader
+        else
+            EXPECT_NE(::GlobalSize(block.get()), 0u);
+    }
+    UniqueHGlobal none = MakeDropListMemory(dir / L"src\\", {{L"gone.txt", false}});
+    PathList list;
+    EXPECT_FALSE(ReadFileDropList(none.get(), list, false));
+    EXPECT_FALSE(ReadFileDropList(nullptr, list, false));
+}
+
 TEST_F(ClipboardGui, MarksFollowTheFolderOfTheFirstEntry)
 {
     auto list = [&](std::vector<std::wstring> paths) { return PathListFromPaths(paths); };
