@@ -1329,6 +1329,8 @@ void CreatePane(HWND container)
     g.measure = std::make_unique<TextMeasure>(font);
     g.model.SetMeasure(g.measure.get(), Gap());
     ::DragAcceptFiles(container, TRUE);
+    if (g_seams.registerDropTarget)
+        g_seams.registerDropTarget(g.list, container);
     SHFILEINFOW info{};
     g.systemImages = reinterpret_cast<HIMAGELIST>(::SHGetFileInfoW(
         L"x", FILE_ATTRIBUTE_NORMAL, &info, sizeof info, SHGFI_USEFILEATTRIBUTES | SHGFI_SYSICONINDEX | SHGFI_SMALLICON));
@@ -1357,6 +1359,8 @@ void DestroyPane()
         ::DestroyWindow(g.tip);
     if (g.container)
         ::DragAcceptFiles(g.container, FALSE);
+    if (g.list && g_seams.revokeDropTarget)
+        g_seams.revokeDropTarget(g.list);
     if (g.list)
         ::DestroyWindow(g.list);
     SetPaneWindows(PaneSlot::List, nullptr, nullptr);

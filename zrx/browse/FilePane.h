@@ -37,6 +37,10 @@ struct FileListSeams {
     std::function<void(const std::wstring& path, POINT screen)> itemMenu;
     // Files dropped from other programs onto `destination` (copied with the copy dialog).
     std::function<void(const std::vector<std::wstring>& files, const std::wstring& destination)> dropFiles;
+    // The list as a drop target whose drops reach the container as WM_DROPFILES; registered when
+    // the pane is made and revoked when it goes.
+    std::function<void(HWND list, HWND container)> registerDropTarget;
+    std::function<void(HWND list)> revokeDropTarget;
 };
 FileListSeams& FileListHooks();
 void ResetFileListHooks();

@@ -1,18 +1,16 @@
 #pragma once
-// The folders that are on the clipboard as a cut (move) source: a file-drop list whose
-// "Preferred DropEffect" says move. The tree marks their nodes and paints them in the cut colour.
+// The folders that the clipboard's file-drop list names (after Cut and after Copy alike). The
+// tree marks their nodes and paints them in the clipboard colour; the background walk asks for
+// the nodes it refreshes.
 #include <set>
 #include <string>
 
 namespace zrx {
 
-// The cut folders of the clipboard now: upper case, with a trailing "\". Empty when the clipboard
-// holds no cut or cannot be opened.
-std::set<std::wstring> ReadClipboardCutFolders();
-// Against the set read at the last clipboard change.
+// Against the set handed over at the last clipboard change.
 bool IsCutFolder(const std::wstring& folder);
-// On a clipboard change: reads the set again and brings every node's mark in step, repainting
-// the tree where one changed.
-void RefreshCutMarks();
+// On a clipboard change: takes the new set (upper case, with a trailing "\") and brings every
+// node's mark in step, repainting the tree where one changed.
+void SetClipboardFolderMarks(std::set<std::wstring> folders);
 
 } // namespace zrx

@@ -646,7 +646,6 @@ void RegisterFolderTree()
             RebuildFolderTree();
     });
     RegisterCommand(IDM_PARENT_FOLDER, [](HWND, UINT, UINT, HWND) { GoToParentFolder(); });
-    WindowHooks().clipboardChanged.Add(RefreshCutMarks);
 }
 
 } // namespace zrx

@@ -49,6 +49,15 @@ void UpdateCommandStates(std::optional<DWORD> entry)
     }
 }
 
+void SetCommandEnabled(UINT id, bool enabled)
+{
+    enabled = enabled && HasCommandHandler(id);
+    if (HMENU menu = App().mainWindow ? ::GetMenu(App().mainWindow) : nullptr)
+        ::EnableMenuItem(menu, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    if (g_commandBar)
+        g_commandBar(id, enabled);
+}
+
 int AddCommandStateSource(std::function<void(CommandContext&)> source) { return g_sources.Add(std::move(source)); }
 void RemoveCommandStateSource(int id) { g_sources.Remove(id); }
 

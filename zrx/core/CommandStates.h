@@ -35,6 +35,8 @@ std::vector<CommandState> ComputeCommandStates(std::optional<DWORD> entry, const
 // Greys or enables the table's commands in the menu and the command bar; a command without a
 // handler (its feature is missing) stays greyed.
 void UpdateCommandStates(std::optional<DWORD> entry);
+// One command outside the table (Paste follows the clipboard): menu and command bar alike.
+void SetCommandEnabled(UINT id, bool enabled);
 // The folder tree fills the tree's fields, the file list the list's: every source added fills
 // its part of one context, in the order added. Answers an id for RemoveCommandStateSource.
 int AddCommandStateSource(std::function<void(CommandContext&)> source);

@@ -35,8 +35,8 @@ struct DeleteSources {
 // never taken.
 std::optional<DeleteSelection> PickDeleteSelection(const DeleteSources& sources);
 
-// What the panes offer now (also the selection of Rename, New Folder and Attribute, which pick
-// from it with PickDeleteSelection's rules).
+// What the panes offer now (the focus, the tree's caret, the list's marked or cursor entries).
+// Rename, New Folder, Attribute, Cut and Copy pick from it with PickDeleteSelection's rules.
 DeleteSources GatherSelectionSources();
 
 // Startup: registers both commands.

@@ -5,9 +5,13 @@
 
 #include "zrx/browse/FilePane.h"
 #include "zrx/browse/FolderPane.h"
+#include "zrx/fileops/Clipboard.h"
 #include "zrx/fileops/CopyJob.h"
 #include "zrx/fileops/CopyReport.h"
 #include "zrx/fileops/DeleteCommand.h"
+#include "zrx/fileops/DeleteJob.h"
+#include "zrx/fileops/DragStart.h"
+#include "zrx/fileops/OddDropTarget.h"
 #include "zrx/fileops/RenameCommands.h"
 
 namespace zrx {
@@ -21,6 +25,25 @@ void CopyDroppedFiles(const std::vector<std::wstring>& files, const std::wstring
         RunCopyMoveJob(list, destination, kJobCopy);
 }
 
+// The file list hands over names only: its model tells which are folders.
+void DragFromFileList(const std::wstring& folder, const std::vector<std::wstring>& names)
+{
+    const FileList& list = CurrentFileList();
+    NameList entries;
+    for (const std::wstring& name : names) {
+        int index = list.Find(name);
+        const FileEntry* entry = index >= 0 ? list.At(static_cast<size_t>(index)) : nullptr;
+        entries.push_back({name, entry && entry->IsFolder()});
+    }
+    StartDrag(folder, entries);
+}
+
+void DragFromTree(HWND, const std::wstring& folder)
+{
+    if (auto split = SplitFolderPath(folder))
+        StartDrag(split->first, NameList{NameEntry{split->second, true}});
+}
+
 } // namespace
 
 void RegisterFileOperations()
@@ -28,8 +51,20 @@ void RegisterFileOperations()
     RegisterCopyReport();
     RegisterDeleteCommands();
     RegisterRenameCommands();
+    RegisterClipboardCommands();
     FileListHooks().dropFiles = CopyDroppedFiles;
     FolderPaneHooks().dropFiles = CopyDroppedFiles;
+    FileListHooks().startDrag = DragFromFileList;
+    FolderPaneHooks().beginDrag = DragFromTree;
+    // The tree's pane reads the drops (it knows the folder under the point).
+    FolderPaneHooks().registerDropTarget = [](HWND tree) {
+        RegisterDropTarget(tree, ::GetParent(tree), DropTargetSeams{nullptr, SetFolderDragOver});
+    };
+    FolderPaneHooks().revokeDropTarget = RevokeDropTarget;
+    FileListHooks().registerDropTarget = [](HWND list, HWND container) {
+        RegisterDropTarget(list, container, DropTargetSeams{nullptr, [](bool over) { FileListDragOver() = over; }});
+    };
+    FileListHooks().revokeDropTarget = RevokeDropTarget;
 }
 
 } // namespace zrx
