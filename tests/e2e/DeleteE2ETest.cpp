@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "e2e/Driver.h"
-#include "e2e/RemoteControls.h"
+#include "e2e/FileOpsSession.h"
 #include "testkit/Links.h"
 #include "testkit/TestKit.h"
 
@@ -20,138 +20,30 @@ using zrx::e2e::ShowNames;
 using zrx::e2e::WaitFor;
 using zrx::test::FileExists;
 
-constexpr int kFileListId = 10002;
-constexpr int kDelete = 1110, kClearMarks = 1291, kToggleMark = 1292;
+constexpr int kDelete = 1110;
 constexpr int kTrashButton = 10211, kFastButton = 10212, kAlwaysTrashBox = 10204;
-
-struct Found {
-    DWORD process;
-    const wchar_t* caption;
-    int childId;
-    HWND window = nullptr;
-};
-
-// A visible top-level window of the process with that caption and a child of that id.
-HWND FindDialog(DWORD process, const wchar_t* caption, int childId)
-{
-    Found found{process, caption, childId};
-    ::EnumWindows(
-        [](HWND window, LPARAM parameter) {
-            auto& f = *reinterpret_cast<Found*>(parameter);
-            DWORD owner = 0;
-            ::GetWindowThreadProcessId(window, &owner);
-            if (owner == f.process && ::IsWindowVisible(window) && zrx::e2e::WindowText(window) == f.caption &&
-                ::GetDlgItem(window, f.childId)) {
-                f.window = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.window;
-}
 
 class DeleteE2E : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_program = zrx::e2e::CopyProgramFolderInto(m_dir / L"program\\");
-        ASSERT_FALSE(m_program.empty());
-        m_data = m_dir / L"data\\";
-        ASSERT_TRUE(::CreateDirectoryW(m_data.c_str(), nullptr));
-    }
     void Start(const wchar_t* deletetrash = L"0")
     {
-        const std::wstring ini = m_dir / L"program\\ZRX.ini";
-        ::WritePrivateProfileStringW(L"SYSTEM", L"deletetrash", deletetrash, ini.c_str());
-        ::WritePrivateProfileStringW(L"DISPLAY", L"dialogopendelay", L"0", ini.c_str());
-        ASSERT_TRUE(m_zrx.Start(m_program, L"\"" + m_data + L"\"") && m_zrx.WaitUntilRunning());
-        for (HWND list : zrx::e2e::FindDescendants(m_zrx.Window(), L"SysListView32"))
-            if (::GetDlgCtrlID(list) == kFileListId)
-                m_list = list;
-        ASSERT_TRUE(m_list);
+        ASSERT_TRUE(m_session.Start({{L"SYSTEM", L"deletetrash", deletetrash}}));
+        m_data = m_session.Data();
     }
-    Names List() const { return zrx::e2e::RemoteListItems(m_zrx.Process(), m_list); }
-    // Marks the entries of those names once the list shows them all: the cursor goes to each and
-    // the mark command toggles it, as the Space key does.
-    bool Select(const Names& names)
-    {
-        std::vector<int> indices;
-        bool listed = WaitFor([&] {
-            indices.clear();
-            Names shown = List();
-            for (const std::wstring& name : names)
-                for (size_t i = 0; i < shown.size(); ++i)
-                    if (shown[i] == name)
-                        indices.push_back(static_cast<int>(i));
-            return indices.size() == names.size();
-        });
-        if (!listed) {
-            ADD_FAILURE() << "not all listed: " << ShowNames(List());
-            return false;
-        }
-        // Under Wine the list keeps entries deleted in a folder that existed before the program
-        // started (its recursive watch misses them): marks left on them are cleared first. With
-        // no marks that command gives the tree the focus, so the list takes it back after.
-        m_zrx.PostCommand(kClearMarks);
-        ::SendMessageW(m_zrx.Window(), WM_NULL, 0, 0);
-        if (!FocusList()) {
-            ADD_FAILURE() << "the list does not take the focus";
-            return false;
-        }
-        for (int index : indices) {
-            if (!zrx::e2e::SetRemoteListCursor(m_zrx.Process(), m_list, index))
-                return false;
-            m_zrx.PostCommand(kToggleMark);
-            ::SendMessageW(m_zrx.Window(), WM_NULL, 0, 0);  // the command has been carried out
-        }
-        return true;
-    }
-    // Delete takes the tree's folder while the tree has the focus: the list gets it, as a click
-    // would give it.
-    bool FocusList()
-    {
-        DWORD programThread = ::GetWindowThreadProcessId(m_list, nullptr);
-        if (!::AttachThreadInput(::GetCurrentThreadId(), programThread, TRUE))
-            return false;
-        ::SetFocus(m_list);
-        ::AttachThreadInput(::GetCurrentThreadId(), programThread, FALSE);
-        return WaitFor([&] {
-            GUITHREADINFO info{sizeof info};
-            return ::GetGUIThreadInfo(programThread, &info) && info.hwndFocus == m_list;
-        }, 5000);
-    }
-    HWND WaitForChoice()
-    {
-        HWND dialog = nullptr;
-        WaitFor([&] { return (dialog = FindDialog(m_zrx.ProcessId(), L"ZRX - Delete", kFastButton)) != nullptr; }, 10000);
-        return dialog;
-    }
-    static void Press(HWND dialog, int id)
-    {
-        ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-    }
+    Names List() const { return m_session.List(); }
+    bool Select(const Names& names) { return m_session.Mark(names); }
+    HWND WaitForChoice() { return m_session.WaitForDialog(L"ZRX - Delete", kFastButton); }
+    static void Press(HWND dialog, int id) { zrx::e2e::PressButton(dialog, id); }
     bool Gone(const std::wstring& name) { return WaitFor([&] { return !FileExists(m_data + name); }, 10000); }
-    // Waits for the condition, answering the message boxes the program shows meanwhile.
     bool WaitAnsweringBoxes(const std::function<bool()>& condition, int& boxes)
     {
-        HWND answered = nullptr;
-        return WaitFor([&] {
-            HWND box = ::FindWindowW(L"QXMSGBOX", nullptr);
-            if (box && box != answered) {
-                ::PostMessageW(box, WM_COMMAND, IDOK, 0);
-                answered = box;
-                ++boxes;
-            }
-            return condition();
-        });
+        return m_session.WaitAnsweringBoxes(condition, boxes);
     }
 
-    zrx::test::TempDir m_dir{L"delete"};
-    std::wstring m_program;
-    std::wstring m_data;
-    zrx::e2e::ZrxProcess m_zrx;
-    HWND m_list = nullptr;
+    zrx::e2e::FileOpsSession m_session{L"delete"};
+    zrx::test::TempDir& m_dir = m_session.Dir();
+    std::wstring m_data = m_session.Data();
+    zrx::e2e::ZrxProcess& m_zrx = m_session.Zrx();
 };
 
 TEST_F(DeleteE2E, FastDeleteTakesReadOnlyEntriesAndOnlyTheLinkOfALinkedFolder)
@@ -217,7 +109,7 @@ TEST_F(DeleteE2E, TrashAndTheAlwaysTrashSettingAndShift)
     m_zrx.PostCommand(kDelete);
     bool asked = false;
     EXPECT_TRUE(WaitFor([&] {
-        asked = asked || FindDialog(m_zrx.ProcessId(), L"ZRX - Delete", kFastButton);
+        asked = asked || zrx::e2e::FindDialog(m_zrx.ProcessId(), L"ZRX - Delete", kFastButton);
         return !FileExists(m_data + L"second.txt");
     }));
     EXPECT_FALSE(asked);
@@ -256,7 +148,7 @@ TEST_F(DeleteE2E, TheProgressDialogShowsWhileAFolderGoes)
     Press(choice, kFastButton);
     HWND progress = nullptr;
     WaitFor([&] {
-        progress = FindDialog(m_zrx.ProcessId(), L"ZRX - Delete", 10405);
+        progress = zrx::e2e::FindDialog(m_zrx.ProcessId(), L"ZRX - Delete", 10405);
         return progress || !FileExists(m_data + L"Many");
     });
     if (progress) {
