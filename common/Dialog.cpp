@@ -128,6 +128,12 @@ void ShowDialogDelayed(HWND dialog)
         ::SetTimer(dialog, kDialogDelayTimer, static_cast<UINT>(delay), nullptr);
 }
 
+void CancelDialogDelayed(HWND dialog)
+{
+    if (dialog)
+        ::KillTimer(dialog, kDialogDelayTimer);
+}
+
 void OnDialogDelayTimer(HWND dialog)
 {
     ::KillTimer(dialog, kDialogDelayTimer);

@@ -30,6 +30,8 @@ void NoteModelessActivation(HWND dialog, WPARAM activateWParam);
 
 // Shows `dialog` after the open delay of the UI context (at once when it is 0 or less).
 void ShowDialogDelayed(HWND dialog);
+// A dialog not shown yet stays hidden (an error is shown instead).
+void CancelDialogDelayed(HWND dialog);
 // The dialog's procedure calls this for WM_TIMER kDialogDelayTimer.
 void OnDialogDelayTimer(HWND dialog);
 

@@ -748,17 +748,22 @@ void BeginDrag(int item)
     HWND tree = CallLink(TreeLinks().window, static_cast<HWND>(nullptr));
     if (tree && ::GetFocus() == tree)
         return;
-    std::vector<std::wstring> names;
+    std::vector<DraggedEntry> entries;
+    bool draggedIncluded = false;
     for (FileEntry* entry : g.model.Entries())
-        if (entry->marked)
-            names.push_back(entry->FullName());
-    if (names.empty())
-        if (FileEntry* cursor = CursorEntry())
-            names.push_back(cursor->FullName());
-    if (std::find(names.begin(), names.end(), dragged->FullName()) == names.end())
+        if (entry->marked) {
+            entries.push_back({entry->FullName(), entry->IsFolder()});
+            draggedIncluded = draggedIncluded || entry == dragged;
+        }
+    if (entries.empty())
+        if (FileEntry* cursor = CursorEntry()) {
+            entries.push_back({cursor->FullName(), cursor->IsFolder()});
+            draggedIncluded = cursor == dragged;
+        }
+    if (!draggedIncluded)
         return;
     if (g_seams.startDrag)
-        g_seams.startDrag(g.folder, names);
+        g_seams.startDrag(g.folder, entries);
 }
 
 // ---- tips ----------------------------------------------------------------------------------

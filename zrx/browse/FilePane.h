@@ -23,6 +23,12 @@ constexpr UINT WM_ZRX_LIST_HOT_CHANGED = WM_USER + 25;  // to the container: wPa
 constexpr UINT WM_ZRX_LIST_FULL_VIEW = WM_USER + 26;    // wParam: view index to scroll fully into view
 constexpr UINT WM_ZRX_LIST_ICONS_DUE = WM_USER + 27;    // the icon pass has results
 
+// An entry handed to a drag: the list knows which names are folders.
+struct DraggedEntry {
+    std::wstring name;
+    bool folder = false;
+};
+
 // Call points of features not in this pane (context menus, drag and drop, opening a file, the
 // properties dialog). An empty entry does nothing.
 struct FileListSeams {
@@ -30,8 +36,8 @@ struct FileListSeams {
     std::function<bool(const std::wstring& path, const std::wstring& folder)> openFile;
     // The shell's properties dialog of a path.
     std::function<bool(HWND owner, const std::wstring& path)> showProperties;
-    // Starts a drag of these names from the folder.
-    std::function<void(const std::wstring& folder, const std::vector<std::wstring>& names)> startDrag;
+    // Starts a drag of these entries from the folder.
+    std::function<void(const std::wstring& folder, const std::vector<DraggedEntry>& entries)> startDrag;
     // The folder menu of the current folder / the item menu of one entry, at a screen point.
     std::function<void(const std::wstring& folder, POINT screen)> folderMenu;
     std::function<void(const std::wstring& path, POINT screen)> itemMenu;

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <mutex>
 #include <vector>
 
 #include "common/LongPath.h"
@@ -14,6 +15,7 @@ namespace zrx {
 namespace {
 
 std::set<std::wstring> g_cut;
+std::mutex g_cutLock;  // the background folder walk asks from the loop thread
 
 std::wstring Key(const std::wstring& folder)
 {
@@ -24,11 +26,18 @@ std::wstring Key(const std::wstring& folder)
 
 } // namespace
 
-bool IsCutFolder(const std::wstring& folder) { return !g_cut.empty() && g_cut.count(Key(folder)) > 0; }
+bool IsCutFolder(const std::wstring& folder)
+{
+    std::lock_guard<std::mutex> lock(g_cutLock);
+    return !g_cut.empty() && g_cut.count(Key(folder)) > 0;
+}
 
 void SetClipboardFolderMarks(std::set<std::wstring> folders)
 {
-    g_cut = std::move(folders);
+    {
+        std::lock_guard<std::mutex> lock(g_cutLock);
+        g_cut = std::move(folders);
+    }
     bool changed = false;
     for (RootRecord& root : Roots()) {
         if (!root.rootNode)

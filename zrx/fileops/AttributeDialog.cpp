@@ -10,8 +10,10 @@
 #include "common/MessageBox.h"
 #include "common/Progress.h"
 #include "common/UiContext.h"
+#include "zrx/browse/Gauge.h"
 #include "zrx/core/App.h"
 #include "zrx/core/MessageRouting.h"
+#include "zrx/core/WaitCursor.h"
 #include "zrx/fileops/AttributeWalk.h"
 #include "zrx/fileops/FileJobGate.h"
 #include "zrx/fileops/FileSystem.h"
@@ -235,7 +237,15 @@ public:
 
     bool Aborted() const { return m_aborted; }
     void Abort() { m_aborted = true; }
-    HWND Dialog() const { return m_dialog; }
+    // The owner of an error box: the dialog when it shows, else the main window, and then the
+    // dialog stays hidden (no progress pops up over a pending error).
+    HWND ErrorOwner()
+    {
+        if (m_dialog && ::IsWindowVisible(m_dialog))
+            return m_dialog;
+        CancelDialogDelayed(m_dialog);
+        return Ui().mainWindow;
+    }
 
     AttributeWalkView View()
     {
@@ -335,7 +345,14 @@ void ChangeAttributes(const std::wstring& base, const NameList& names)
     if (names.empty())
         return;
     OperationBracket bracket;
-    AttributeState state{base, &names, CountAttributeNames(base, names)};
+    AttributeCounts counts;
+    {
+        WaitCursorScope wait;
+        GaugeSetLabel(L"Count Folder File", 1);
+        counts = CountAttributeNames(base, names);
+        GaugeStep(kGaugeReset);
+    }
+    AttributeState state{base, &names, counts};
     FindRecord first;
     std::wstring firstPath = base + names.front().name;
     if (Files().Examine(firstPath, first)) {
@@ -347,7 +364,8 @@ void ChangeAttributes(const std::wstring& base, const NameList& names)
     if (RunDialog(Ui().mainWindow, KitModule(), kAttributeTemplate, AttributeProcedure,
                   reinterpret_cast<LPARAM>(&state)) != IDOK)
         return;
-    if (!state.changeAttribute && !state.changeTime && !state.childFolders)
+    // Change Child Folder alone sets nothing: no walk.
+    if (!state.changeAttribute && !state.changeTime)
         return;
     AttributeRequest request;
     if (state.changeAttribute)
@@ -369,7 +387,7 @@ void ChangeAttributes(const std::wstring& base, const NameList& names)
     long long position = 0;
     std::optional<AttributeFailure> failure = ApplyAttributes(base, names, request, progress->View(), position);
     if (failure)
-        ShowSystemErrorBox(progress->Dialog() ? progress->Dialog() : Ui().mainWindow, kMsgBoxCentreOwner,
+        ShowSystemErrorBox(progress->ErrorOwner(), kMsgBoxCentreOwner,
                            kMsgBoxCentreOwner, Ui().appName.c_str(), failure->path.c_str(), failure->error);
     progress->Finish();
 }

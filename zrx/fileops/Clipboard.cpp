@@ -176,9 +176,12 @@ void UpdateClipboardMarks()
         if (clipboard.Open())
             paths = OpenClipboardPaths();
     }
-    PathList list = PathListFromPaths(paths);
-    std::set<std::wstring> marks = ClipboardMarkKeys(list);
-    g_pasteAvailable = !list.empty();
+    // Marks compare names only, and Paste needs one entry that is there: a long list, or one on
+    // a slow share, is not examined whole on every clipboard change.
+    std::set<std::wstring> marks = ClipboardMarkKeys(PathListFromNames(paths));
+    g_pasteAvailable = false;
+    for (size_t i = 0; i < paths.size() && !g_pasteAvailable; ++i)
+        g_pasteAvailable = !PathListFromPaths({paths[i]}).empty();
     {
         std::lock_guard<std::mutex> lock(g_marksLock);
         g_marks = marks;

@@ -1,5 +1,7 @@
 #include "zrx/fileops/DropList.h"
 
+#include <string>
+
 namespace zrx {
 namespace {
 
@@ -127,9 +129,20 @@ bool IsAbsoluteDropPath(std::u16string_view path)
     if (shareEnd == share || shareEnd >= path.size() || path[shareEnd] != u'\\')
         return false;
     std::u16string_view serverName = path.substr(server, serverEnd - server);
-    if (serverName == u"..")
+    std::u16string_view shareName = path.substr(share, shareEnd - share);
+    std::u16string_view below = path.substr(shareEnd + 1);
+    if (serverName == u".." || serverName == u".")
+        return false;  // "\\.\" names devices and pipes, not files
+    if (serverName == u"?") {
+        // Only the long forms of a drive path and of a share path.
+        if (shareName.size() == 2 && shareName[1] == u':')
+            return IsAbsoluteDropPath(path.substr(4));
+        if (shareName.size() == 3 && (shareName[0] | 0x20) == u'u' && (shareName[1] | 0x20) == u'n' &&
+            (shareName[2] | 0x20) == u'c')
+            return IsAbsoluteDropPath(u"\\\\" + std::u16string(below));
         return false;
-    return StepsBelowRoot(path.substr(shareEnd + 1));
+    }
+    return StepsBelowRoot(below);
 }
 
 } // namespace zrx

@@ -92,10 +92,12 @@ bool IsDeviceName(const std::wstring& name)
 {
     std::wstring stem = name.substr(0, name.find(L'.'));
     stem = TrimTypedName(stem);  // "NUL .txt" reaches the device as well
-    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL"})
+    for (const wchar_t* device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"})
         if (EqualNoCase(stem, device))
             return true;
-    if (stem.size() == 4 && stem[3] >= L'1' && stem[3] <= L'9')
+    // COM1-9 and LPT1-9, and with the superscript digits one to three as well.
+    if (stem.size() == 4 && ((stem[3] >= L'1' && stem[3] <= L'9') || stem[3] == L'\u00b9' || stem[3] == L'\u00b2' ||
+                             stem[3] == L'\u00b3'))
         return EqualNoCase(stem.substr(0, 3), L"COM") || EqualNoCase(stem.substr(0, 3), L"LPT");
     return false;
 }
@@ -119,10 +121,13 @@ std::wstring FullNameText(const std::wstring& nameField, const std::wstring& ext
 
 NameParts PastedNameFields(const std::wstring& text, bool folder)
 {
-    size_t dot = text.rfind(L'.');
-    if (folder || dot == std::wstring::npos)
-        return {text, {}};
-    return {text.substr(0, dot), text.substr(dot + 1)};
+    // Text copied from an editor brings its line end along.
+    size_t end = text.find_last_not_of(L" \t\r\n");
+    std::wstring name = end == std::wstring::npos ? std::wstring() : text.substr(0, end + 1);
+    NameParts parts = SplitEntryName(name, folder);
+    if (!parts.extension.empty())
+        parts.extension.erase(0, 1);  // the field holds it without its dot
+    return parts;
 }
 
 std::optional<std::wstring> BackupName(const NameParts& fields, const LocalStamp& now, const NameTaken& taken)

@@ -25,16 +25,12 @@ void CopyDroppedFiles(const std::vector<std::wstring>& files, const std::wstring
         RunCopyMoveJob(list, destination, kJobCopy);
 }
 
-// The file list hands over names only: its model tells which are folders.
-void DragFromFileList(const std::wstring& folder, const std::vector<std::wstring>& names)
+void DragFromFileList(const std::wstring& folder, const std::vector<DraggedEntry>& dragged)
 {
-    const FileList& list = CurrentFileList();
     NameList entries;
-    for (const std::wstring& name : names) {
-        int index = list.Find(name);
-        const FileEntry* entry = index >= 0 ? list.At(static_cast<size_t>(index)) : nullptr;
-        entries.push_back({name, entry && entry->IsFolder()});
-    }
+    entries.reserve(dragged.size());
+    for (const DraggedEntry& entry : dragged)
+        entries.push_back({entry.name, entry.folder});
     StartDrag(folder, entries);
 }
 

@@ -5,6 +5,7 @@
 #include "common/UiContext.h"
 #include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/ChangeEvent.h"
+#include "zrx/browse/FilePane.h"
 #include "zrx/browse/FolderTree.h"
 #include "zrx/core/MessageRouting.h"
 #include "zrx/fileops/EntryNames.h"
@@ -27,6 +28,7 @@ struct NewFolderState {
     std::wstring shownFolder;
     std::wstring createdName;
     UniqueFont largeFont;
+    bool creating = false;  // the wait for the list serves messages: no second Create, no Cancel
 };
 
 void ShowSteps(HWND dialog, const NewFolderState& state)
@@ -52,15 +54,16 @@ void ShowParentInView(const std::wstring& parent)
     }
     if (!found)
         return;
-    // Bounded: a listing that fails or never comes must not hold the dialog.
+    // The hand-off has started the listing; it ends, or fails, or the wait gives up: a listing
+    // that never ends must not hold the dialog.
     ULONGLONG end = ::GetTickCount64() + kListWait;
-    while (!SameFolderPath(CallLink(ListLinks().folder, std::wstring()), parent) && ::GetTickCount64() < end) {
+    while (FileListListing() && ::GetTickCount64() < end) {
         ::MsgWaitForMultipleObjectsEx(0, nullptr, 50, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         PumpRoutedMessages();
     }
 }
 
-void OnCreate(HWND dialog, NewFolderState& state)
+void CreateFolder(HWND dialog, NewFolderState& state)
 {
     std::wstring name = TrimTypedName(WindowText(::GetDlgItem(dialog, kName)).substr(0, kMaxTypedName));
     if (!ValidEntryName(name))
@@ -89,6 +92,15 @@ void OnCreate(HWND dialog, NewFolderState& state)
     else
         ShowLangMessageBox(kSection, L"error_notcreate", dialog, nullptr, L"Folder not created.",
                            MB_OK | MB_ICONEXCLAMATION);
+}
+
+void OnCreate(HWND dialog, NewFolderState& state)
+{
+    if (state.creating)
+        return;
+    state.creating = true;
+    CreateFolder(dialog, state);
+    state.creating = false;
 }
 
 void Initialise(HWND dialog, NewFolderState& state)
@@ -127,7 +139,8 @@ INT_PTR CALLBACK NewFolderProcedure(HWND dialog, UINT message, WPARAM wParam, LP
         OnCreate(dialog, *state);
         return TRUE;
     case IDCANCEL:
-        ::EndDialog(dialog, IDCANCEL);
+        if (!state->creating)
+            ::EndDialog(dialog, IDCANCEL);
         return TRUE;
     case kUp:
         state->steps.Up();

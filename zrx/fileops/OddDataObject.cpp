@@ -54,15 +54,10 @@ bool DuplicateMedium(const STGMEDIUM& source, CLIPFORMAT, STGMEDIUM& copy)
     case TYMED_HGLOBAL:
         copy.hGlobal = source.hGlobal ? CopyGlobal(source.hGlobal) : nullptr;
         return copy.hGlobal != nullptr;
-    case TYMED_FILE: {
-        if (!source.lpszFileName)
-            return false;
-        size_t bytes = (std::wcslen(source.lpszFileName) + 1) * sizeof(wchar_t);
-        copy.lpszFileName = static_cast<LPOLESTR>(::CoTaskMemAlloc(bytes));
-        if (copy.lpszFileName)
-            std::memcpy(copy.lpszFileName, source.lpszFileName, bytes);
-        return copy.lpszFileName != nullptr;
-    }
+    case TYMED_FILE:
+        // A copy of a file medium names the same file, and releasing it deletes that file: such
+        // media are refused rather than shared.
+        return false;
     case TYMED_GDI:
         copy.hBitmap = source.hBitmap ? static_cast<HBITMAP>(::CopyImage(source.hBitmap, IMAGE_BITMAP, 0, 0, 0)) : nullptr;
         return copy.hBitmap != nullptr;

@@ -114,11 +114,12 @@ HRESULT OddDropTarget::Drop(IDataObject* data, DWORD, POINTL point, DWORD* effec
         return S_FALSE;
     }
     HGLOBAL block = TakeDropBlock(data, m_receiver, point);
-    if (!block)
-        return S_FALSE;
     // Posted: the copy runs once the other program's drag has ended, not inside its call.
-    if (!::PostMessageW(m_receiver, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0)) {
-        ::GlobalFree(block);
+    if (!block || !::PostMessageW(m_receiver, WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0)) {
+        if (block)
+            ::GlobalFree(block);
+        if (effect)
+            *effect = DROPEFFECT_NONE;  // nothing was taken: the source keeps its files
         return S_FALSE;
     }
     return S_OK;

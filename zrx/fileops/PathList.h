@@ -26,5 +26,8 @@ using PathList = std::vector<PathItem>;
 // Builds the list from full paths (a trailing backslash is dropped); paths that cannot be
 // examined and locked folders are left out.
 PathList PathListFromPaths(const std::vector<std::wstring>& paths);
+// The same split without looking at the disk (attributes left 0): for marks, which only compare
+// names.
+PathList PathListFromNames(const std::vector<std::wstring>& paths);
 
 } // namespace zrx

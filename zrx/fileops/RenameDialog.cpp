@@ -67,7 +67,8 @@ void OnRename(HWND dialog, RenameState& state)
     case NameOutcome::Done:
         break;
     }
-    if (state.session->continueExtension)
+    // A folder has no extension: it leaves the one carried on for the next file as it was.
+    if (state.session->continueExtension && !state.entry.folder)
         state.session->lastExtension = fields->extension;
     ::EndDialog(dialog, IDOK);
 }
@@ -114,6 +115,7 @@ void Initialise(HWND dialog, RenameState& state)
     state.largeFont = LargeDialogFont(dialog);
     for (int id : {kNewName, kExtension}) {
         ApplyEditLook(dialog, id);
+        ::SendDlgItemMessageW(dialog, id, kEditFileNameMode, 1, 0);  // the look switched it off
         ::SendDlgItemMessageW(dialog, id, EM_LIMITTEXT, kMaxTypedName, 0);
         if (state.largeFont)
             ::SendDlgItemMessageW(dialog, id, WM_SETFONT, reinterpret_cast<WPARAM>(state.largeFont.get()), TRUE);

@@ -64,6 +64,10 @@ TEST(DropListTest, AbsolutePathsOnly)
         {u"\\\\\\share\\x", false}, {u"C:\\a\\..\\..\\", false}, {u"C:\\.", false},
         {u"C:\\a\\\\b", false},     {u"C:/a", false},            {u"1:\\a", false},
         {u"C:\\a/../..", false},    {u"", false},
+        // Devices and pipes are no files; the long forms of drive and share paths are.
+        {u"\\\\.\\pipe\\x", false}, {u"\\\\.\\C:\\x", false}, {u"\\\\?\\pipe\\x", false},
+        {u"\\\\?\\UNC\\srv\\share\\f", true}, {u"\\\\?\\unc\\srv\\share", false},
+        {u"\\\\?\\C:\\", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(IsAbsoluteDropPath(c.path), c.taken) << std::string(c.path.begin(), c.path.end());

@@ -70,7 +70,8 @@ TEST(EntryNamesTest, WhichTypedNamesAreTaken)
         {L".", false},           {L"..", false},        {L"CON", false},    {L"con", false},
         {L"nul.txt", false},     {L"Com1", false},      {L"LPT9.log", false}, {L"NUL .txt", false},
         {L"COM0", true},         {L"COM10", true},      {L"CONSOLE", true}, {L"AUXILIARY.txt", true},
-        {L"lpt", true},          {L"..a", true},
+        {L"lpt", true},          {L"..a", true},        {L"CONIN$", false}, {L"conout$.txt", false},
+        {L"COM\u00b9", false},   {L"LPT\u00b3.x", false}, {L"COM\u00b4", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ValidEntryName(c.name), c.valid) << test::Narrow(c.name);
@@ -96,6 +97,13 @@ TEST(EntryNamesTest, CopyAndPasteFullName)
     NameParts bare = PastedNameFields(L"Makefile", false);
     EXPECT_EQ(bare.name, L"Makefile");
     EXPECT_EQ(bare.extension, L"");  // emptied
+    // A leading dot is no extension; the line end of copied text is dropped.
+    NameParts hidden = PastedNameFields(L".profile", false);
+    EXPECT_EQ(hidden.name, L".profile");
+    EXPECT_EQ(hidden.extension, L"");
+    NameParts copied = PastedNameFields(L"notes.md\r\n", false);
+    EXPECT_EQ(copied.name, L"notes");
+    EXPECT_EQ(copied.extension, L"md");
     NameParts folder = PastedNameFields(L"v1.2", true);
     EXPECT_EQ(folder.name, L"v1.2");
     EXPECT_EQ(folder.extension, L"");

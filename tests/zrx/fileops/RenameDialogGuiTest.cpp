@@ -183,7 +183,7 @@ TEST_F(RenameDialogGuiTest, AnotherEntrysNameIsRefusedAndAFolderHasNoExtension)
     ASSERT_TRUE(WriteFileBytes(dir / L"a.txt", "a"));
     ASSERT_TRUE(::CreateDirectoryW((dir / L"my.folder").c_str(), nullptr));
     RenameSession session;
-    std::wstring name, captionExists;
+    std::wstring name, captionExists, typed;
     bool extensionEnabled = true;
     INT_PTR result = 0;
     Drive(L"ZRX - Rename", [&](HWND dialog) {
@@ -192,13 +192,16 @@ TEST_F(RenameDialogGuiTest, AnotherEntrysNameIsRefusedAndAFolderHasNoExtension)
         Type(dialog, 10522, L"A.TXT");
         Press(dialog, IDOK);
         captionExists = AnswerMessageBox();
-        Type(dialog, 10522, L"what?");  // not a name: nothing happens
+        Type(dialog, 10522, L"wh?at:");  // typing drops what a name cannot hold
+        typed = ItemText(dialog, 10522);
+        ::SetDlgItemTextW(dialog, 10522, L"what?");  // set whole, as a paste does: nothing happens
         Press(dialog, IDOK);
         Settle();
         Type(dialog, 10522, L"renamed.");  // the trailing dot goes
         Press(dialog, IDOK);
     }, [&] { result = RunRenameDialog(Ui().mainWindow, dir.path(), {L"my.folder", true}, session); });
     EXPECT_EQ(name, L"my.folder");
+    EXPECT_EQ(typed, L"what");
     EXPECT_FALSE(extensionEnabled);
     EXPECT_EQ(captionExists, L"ZRX - Rename");
     EXPECT_EQ(result, IDOK);
@@ -237,7 +240,7 @@ TEST_F(RenameDialogGuiTest, ContinueExtCarriesTheExtensionToTheNextFile)
 
     // A folder later in the sequence takes no extension from it.
     ASSERT_TRUE(::CreateDirectoryW((dir / L"box").c_str(), nullptr));
-    std::wstring folderExtension = L"?";
+    std::wstring folderExtension = L"?", afterFolderExtension;
     std::thread again([&] {
         HWND first = WaitForWindow(L"#32770", L"ZRX - Rename");
         if (!first)
@@ -253,10 +256,19 @@ TEST_F(RenameDialogGuiTest, ContinueExtCarriesTheExtensionToTheNextFile)
         folderExtension = ItemText(second, 10524);
         Type(second, 10522, L"crate");
         Press(second, IDOK);
+        for (int i = 0; i < 250 && ::IsWindow(second); ++i)
+            ::Sleep(20);
+        // The file after the folder still gets the extension carried on.
+        HWND third = WaitForWindow(L"#32770", L"ZRX - Rename");
+        if (!third)
+            return;
+        afterFolderExtension = ItemText(third, 10524);
+        Press(third, IDCANCEL);
     });
-    RenameEntries(dir.path(), {{L"one.md", false}, {L"box", true}});
+    RenameEntries(dir.path(), {{L"one.md", false}, {L"box", true}, {L"two.log", false}});
     again.join();
     EXPECT_EQ(folderExtension, L"");
+    EXPECT_EQ(afterFolderExtension, L"bak");
     EXPECT_EQ(Names(dir.path()), (std::set<std::wstring>{L"one.bak", L"two.log", L"crate"}));
 }
 
