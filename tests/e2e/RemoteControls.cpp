@@ -227,4 +227,17 @@ bool SetRemoteListCursor(HANDLE process, HWND list, int index)
     return block.Address() && setState(-1, 0) && setState(index, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
+RECT RemoteListItemRect(HANDLE process, HWND list, int index, int kind)
+{
+    RECT rect{};
+    rect.left = kind;
+    RemoteBlock block(process, sizeof(RECT));
+    if (!block.Write(0, &rect, sizeof rect) ||
+        !::SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(block.Address())) ||
+        !block.Read(0, &rect, sizeof rect))
+        return RECT{};
+    ::MapWindowPoints(list, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
 } // namespace zrx::e2e

@@ -61,5 +61,8 @@ std::vector<std::wstring> RemoteListItems(HANDLE process, HWND list);
 // Puts the list's cursor (focused and selected) on the item of that display index alone; the list
 // notifies its owner as for a click.
 bool SetRemoteListCursor(HANDLE process, HWND list, int index);
+// A list item's rectangle of that kind (LVIR_BOUNDS, LVIR_ICON, LVIR_LABEL) in screen coordinates;
+// empty when the item has none.
+RECT RemoteListItemRect(HANDLE process, HWND list, int index, int kind);
 
 } // namespace zrx::e2e
