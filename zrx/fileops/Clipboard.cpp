@@ -23,7 +23,13 @@ namespace {
 
 class ClipboardScope {
 public:
-    explicit ClipboardScope(HWND owner) : m_open(::OpenClipboard(owner) != FALSE) {}
+    // Right after a change, other programs (clipboard managers, viewers, the one that changed it)
+    // open the clipboard to look: a refusal then lasts milliseconds, and is waited out briefly.
+    explicit ClipboardScope(HWND owner)
+    {
+        for (int attempt = 0; !(m_open = ::OpenClipboard(owner) != FALSE) && attempt < kOpenAttempts; ++attempt)
+            ::Sleep(kOpenPauseMs);
+    }
     ClipboardScope(const ClipboardScope&) = delete;
     ClipboardScope& operator=(const ClipboardScope&) = delete;
     ~ClipboardScope() { Close(); }
@@ -36,7 +42,9 @@ public:
     }
 
 private:
-    bool m_open;
+    static constexpr int kOpenAttempts = 25;
+    static constexpr DWORD kOpenPauseMs = 10;
+    bool m_open = false;
 };
 
 // Registered once, on first use; 0 when the system refused.

@@ -4,7 +4,9 @@
 
 #include <shlobj.h>
 
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
@@ -208,6 +210,33 @@ TEST_F(ClipboardGui, MarksAndPasteFollowTheClipboardAcrossProcesses)
     EXPECT_FALSE(IsClipboardMarked(dir / L"src\\a.txt"));
     ::SetMenu(s_main.get(), nullptr);
     ::DestroyMenu(menu);
+}
+
+TEST_F(ClipboardGui, AClipboardHeldForAMomentByAnotherIsWaitedFor)
+{
+    // Right after a change other programs open the clipboard to look; the marks must not be
+    // cleared because one of them still held it when the change was announced.
+    ASSERT_TRUE(CopyToClipboard(s_main.get(), dir / L"src\\", Names(), kJobCopy));
+    std::atomic<int> held{0};
+    std::thread holder([&] {
+        if (!::OpenClipboard(nullptr)) {
+            held = -1;
+            return;
+        }
+        held = 1;
+        ::Sleep(80);
+        ::CloseClipboard();
+    });
+    while (held == 0)
+        ::Sleep(1);
+    if (held < 0) {
+        holder.join();
+        GTEST_SKIP() << "another thread cannot hold the clipboard here";
+    }
+    UpdateClipboardMarks();
+    holder.join();
+    EXPECT_TRUE(ClipboardPasteAvailable());
+    EXPECT_TRUE(IsClipboardMarked(dir / L"src\\a.txt"));
 }
 
 } // namespace
