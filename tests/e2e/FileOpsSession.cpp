@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/RemoteControls.h"
 
 namespace zrx::e2e {
@@ -77,34 +79,47 @@ void FileOpsSession::Command(int id) const
 
 bool FileOpsSession::Mark(const std::vector<std::wstring>& names)
 {
-    std::vector<int> indices;
-    bool listed = WaitFor([&] {
-        indices.clear();
-        std::vector<std::wstring> shown = List();
-        for (const std::wstring& name : names)
-            for (size_t i = 0; i < shown.size(); ++i)
-                if (shown[i] == name)
-                    indices.push_back(static_cast<int>(i));
-        return indices.size() == names.size();
-    });
-    if (!listed) {
-        ADD_FAILURE() << "not all listed: " << ShowNames(List());
-        return false;
-    }
-    // Under Wine the list keeps entries deleted in a folder that existed before the program
-    // started (its recursive watch misses them): marks left on them are cleared first. With no
-    // marks that command gives the tree the focus, so the list takes it back after.
-    Command(kClearMarksCommand);
-    if (!FocusList()) {
-        ADD_FAILURE() << "the list does not take the focus";
-        return false;
-    }
-    for (int index : indices) {
-        if (!SetRemoteListCursor(m_zrx.Process(), m_list, index))
+    std::vector<std::wstring> wanted = names;
+    std::sort(wanted.begin(), wanted.end());
+    // A listing that ends meanwhile (the start folder's, a refresh) takes the marks with it: the
+    // marks are read back and set again until they hold.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::vector<int> indices;
+        bool listed = WaitFor([&] {
+            if (m_zrx.QueryUiState().listing)
+                return false;
+            indices.clear();
+            std::vector<std::wstring> shown = List();
+            for (const std::wstring& name : names)
+                for (size_t i = 0; i < shown.size(); ++i)
+                    if (shown[i] == name)
+                        indices.push_back(static_cast<int>(i));
+            return indices.size() == names.size();
+        });
+        if (!listed) {
+            ADD_FAILURE() << "not all listed: " << ShowNames(List());
             return false;
-        Command(kToggleMarkCommand);
+        }
+        // Under Wine the list keeps entries deleted in a folder that existed before the program
+        // started (its recursive watch misses them): marks left on them are cleared first. With
+        // no marks that command gives the tree the focus, so the list takes it back after.
+        Command(kClearMarksCommand);
+        if (!FocusList()) {
+            ADD_FAILURE() << "the list does not take the focus";
+            return false;
+        }
+        for (int index : indices) {
+            if (!SetRemoteListCursor(m_zrx.Process(), m_list, index))
+                return false;
+            Command(kToggleMarkCommand);
+        }
+        std::vector<std::wstring> marked = m_zrx.QueryUiState().marked;
+        std::sort(marked.begin(), marked.end());
+        if (marked == wanted)
+            return true;
     }
-    return true;
+    ADD_FAILURE() << "the marks do not hold: " << ShowNames(m_zrx.QueryUiState().marked);
+    return false;
 }
 
 bool FileOpsSession::FocusList()

@@ -80,6 +80,10 @@ UiState QueryUiState(HWND main)
             state.menuText[static_cast<UINT>(number)] = c == std::wstring::npos ? L"" : rest.substr(c + 1);
         } else if (kind == L"startup") {
             state.startup.push_back(rest);
+        } else if (kind == L"marked") {
+            state.marked.push_back(rest);
+        } else if (kind == L"listing") {
+            state.listing = number != 0;
         }
     }
     return state;

@@ -15,6 +15,8 @@ struct UiState {
     std::map<UINT, std::wstring> menuFlags;   // id -> "enabled" / "grayed" [",checked"]
     std::map<UINT, std::wstring> menuText;
     std::vector<std::wstring> startup;        // the startup screen's lines, as last shown
+    std::vector<std::wstring> marked;         // the file list's marked entries, in model order
+    bool listing = false;                     // the file list is being filled
     std::wstring raw;
     bool ok = false;
     bool Checked(UINT id) const;

@@ -30,8 +30,13 @@ void PaintFileItem(HDC dc, const RECT& cell, const FileEntry& entry, const Colum
     ColorTable& colours = AppColors();
     const int h = cell.bottom - cell.top;
     const int left = cell.left;
-    if (entry.cutMark && look.cutFill)
+    // The whole row is painted here: what an earlier paint left (a cut fill, the cursor) goes.
+    if (entry.cutMark && look.cutFill) {
         ::FillRect(dc, &cell, colours.FileCutMarkBrush());
+    } else if (look.background != CLR_NONE) {
+        ::SetDCBrushColor(dc, look.background);
+        ::FillRect(dc, &cell, static_cast<HBRUSH>(::GetStockObject(DC_BRUSH)));
+    }
 
     // Icon, overlay, mark.
     const int iconY = cell.top + (h - 16) / 2;

@@ -19,6 +19,7 @@ struct ItemLook {
     HIMAGELIST mainImages = nullptr;
     HIMAGELIST systemImages = nullptr;  // the system's small image list (entries' own icons)
     HICON overlayIcon = nullptr;        // drawn over the icon, when the entry has one to show
+    COLORREF background = CLR_NONE;     // the row is filled with it first (the control draws none)
 };
 
 void PaintFileItem(HDC dc, const RECT& cell, const FileEntry& entry, const ColumnLayout& layout, const ItemLook& look);

@@ -30,6 +30,7 @@
 #include "zrx/core/Locks.h"
 #include "zrx/core/MainLoop.h"
 #include "zrx/core/MainWindowHooks.h"
+#include "zrx/core/UiStateQuery.h"
 #include "zrx/core/PaneContainer.h"
 #include "zrx/core/Panes.h"
 #include "zrx/core/PumpingOperation.h"
@@ -1066,6 +1067,7 @@ LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw)
         look.hot = IsHot(item, *entry);
         look.underline = Settings().underline != 0;
         look.cutFill = Settings().clipboardmarkfile > 0 && Settings().clipboardmarkfile != 100;
+        look.background = static_cast<COLORREF>(::SendMessageW(g.list, LVM_GETBKCOLOR, 0, 0));
         look.ascent = g.measure ? g.measure->Ascent() : 0;
         look.mainImages = AppImageLists().main.get();
         look.systemImages = g.systemImages;
@@ -1573,6 +1575,22 @@ int ScrollMarginFor(LONG fontHeight, int dpiY)
     return static_cast<int>(fontHeight);
 }
 
+namespace {
+
+// For a test driver: which entries carry marks, and whether a listing runs.
+void DescribeList(std::wstring& out)
+{
+    int index = 0;
+    for (FileEntry* entry : g.model.Entries()) {
+        if (entry->marked)
+            out += L"marked\t" + std::to_wstring(index) + L"\t" + entry->FullName() + L"\n";
+        ++index;
+    }
+    out += L"listing\t" + std::to_wstring(g.listing ? 1 : 0) + L"\t\n";
+}
+
+} // namespace
+
 void RegisterFileList()
 {
     ResetFileListHooks();
@@ -1594,6 +1612,7 @@ void RegisterFileList()
         AddScalerMovedHook(OnScalerMoved);
         AddCommandStateSource(FillCommandContext);
         WindowHooks().freeOnDestroy.Add(DestroyPane);
+        AddUiStateLines(DescribeList);
     }
 
     FileListLinks& links = ListLinks();

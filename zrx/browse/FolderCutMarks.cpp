@@ -57,7 +57,7 @@ void SetClipboardFolderMarks(std::set<std::wstring> folders)
     }
     if (changed)
         if (HWND tree = FolderTreeWindow(kMainTreeView))
-            ::InvalidateRect(tree, nullptr, FALSE);
+            ::InvalidateRect(tree, nullptr, TRUE);  // the cut fill reaches past the items
 }
 
 } // namespace zrx

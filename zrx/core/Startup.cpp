@@ -242,6 +242,8 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     ShowMainWindowContents(window);
     AttachMainMenu(window);
     GreyEmptyHelpMenu(::GetMenu(window));
+    // Joining the clipboard chain announced the clipboard before there was a menu to grey.
+    WindowHooks().clipboardChanged.Call();
     OpenStartFolder(window);
     FreeStartupPictures();
     StartBackgroundThreads();

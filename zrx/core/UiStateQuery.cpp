@@ -1,5 +1,6 @@
 #include "zrx/core/UiStateQuery.h"
 
+#include "zrx/core/HookList.h"
 #include "zrx/core/StartupScreen.h"
 #include "zrx/core/StatusBar.h"
 #include "zrx/core/StatusText.h"
@@ -52,6 +53,18 @@ bool UiStateQueryEnabled()
     return enabled;
 }
 
+namespace {
+
+HookList<void(std::wstring&)>& LineSources()
+{
+    static HookList<void(std::wstring&)> sources;
+    return sources;
+}
+
+} // namespace
+
+void AddUiStateLines(std::function<void(std::wstring& out)> source) { LineSources().Add(std::move(source)); }
+
 std::wstring DescribeUiState(HWND main)
 {
     std::wstring out;
@@ -70,6 +83,7 @@ std::wstring DescribeUiState(HWND main)
     const std::vector<std::wstring>& startup = ShownStartupMessages();
     for (size_t line = 0; line < startup.size(); ++line)
         out += L"startup\t" + std::to_wstring(line) + L"\t" + startup[line] + L"\n";
+    LineSources().Call(out);
     return out;
 }
 

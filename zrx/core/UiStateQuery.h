@@ -8,8 +8,10 @@
 //   status<TAB><part><TAB><text>
 //   menu<TAB><id><TAB><enabled|grayed>[,checked]<TAB><menu text>
 //   startup<TAB><line><TAB><the startup screen's message line, as last shown>
+// and what features add (the file list: marked<TAB><index><TAB><name>, listing<TAB><0|1><TAB>).
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 namespace zrx {
@@ -22,6 +24,8 @@ UINT UiStateQueryMessage();
 // Whether this run answers the query; read from the environment once (startup asks first).
 bool UiStateQueryEnabled();
 std::wstring DescribeUiState(HWND main);
+// Lines a feature adds to the description (each ends with a line feed).
+void AddUiStateLines(std::function<void(std::wstring& out)> source);
 // Sends the description to the driver window; returns what the driver answered.
 LRESULT AnswerUiStateQuery(HWND main, HWND driver);
 
