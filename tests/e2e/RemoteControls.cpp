@@ -240,4 +240,24 @@ RECT RemoteListItemRect(HANDLE process, HWND list, int index, int kind)
     return rect;
 }
 
+int ListItemInState(HWND list, UINT state)
+{
+    return static_cast<int>(::SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), state));
+}
+
+bool SetRemoteDateTime(HANDLE process, HWND picker, const SYSTEMTIME& time)
+{
+    RemoteBlock block(process, sizeof(SYSTEMTIME));
+    return block.Write(0, &time, sizeof time) &&
+           ::SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(block.Address())) != 0;
+}
+
+bool GetRemoteDateTime(HANDLE process, HWND picker, SYSTEMTIME& time)
+{
+    RemoteBlock block(process, sizeof(SYSTEMTIME));
+    return block.Address() &&
+           ::SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(block.Address())) == GDT_VALID &&
+           block.Read(0, &time, sizeof time);
+}
+
 } // namespace zrx::e2e

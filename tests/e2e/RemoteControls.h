@@ -65,4 +65,13 @@ bool SetRemoteListCursor(HANDLE process, HWND list, int index);
 // empty when the item has none.
 RECT RemoteListItemRect(HANDLE process, HWND list, int index, int kind);
 
+// The display index of the first list item in that state (LVNI_FOCUSED, LVNI_SELECTED), -1 for none.
+int ListItemInState(HWND list, UINT state);
+
+// Sets a date and time picker as DTM_SETSYSTEMTIME does (which, like a program's own call, does
+// not notify the picker's owner).
+bool SetRemoteDateTime(HANDLE process, HWND picker, const SYSTEMTIME& time);
+// What the picker shows (DTM_GETSYSTEMTIME); false when it shows nothing valid.
+bool GetRemoteDateTime(HANDLE process, HWND picker, SYSTEMTIME& time);
+
 } // namespace zrx::e2e

@@ -1623,6 +1623,14 @@ void RegisterFileList()
         return entry ? entry->FullName() : std::wstring();
     };
     links.listNow = [](const std::wstring& folder, DWORD attributes) { ListFileFolder(folder, attributes, true); };
+    links.selectEntry = [](const std::wstring& name) {
+        int index = g.model.Find(name);
+        FileEntry* entry = index >= 0 ? g.model.At(static_cast<size_t>(index)) : nullptr;
+        if (!entry || entry->viewIndex < 0)
+            return false;
+        SetFileListCursor(entry->viewIndex);
+        return true;
+    };
     links.window = [] { return g.list; };
     links.insertEntry = InsertFromDisk;
     links.removeEntry = RemoveFromDisk;

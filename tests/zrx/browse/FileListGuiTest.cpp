@@ -250,6 +250,21 @@ TEST_F(FileListGuiTest, TheCursorReturnsToTheRememberedName)
     SetCurrentRootIndex(-1);
 }
 
+TEST_F(FileListGuiTest, SelectEntryPutsTheCursorOnTheEntryOfThatName)
+{
+    ASSERT_TRUE(harness->ListAndWait(fixture.path()));
+    SetFileListCursor(0);
+    ASSERT_TRUE(ListLinks().selectEntry);
+    EXPECT_TRUE(ListLinks().selectEntry(L"c.txt"));
+    ASSERT_GE(FileListCursor(), 0);
+    EXPECT_EQ(Items()[static_cast<size_t>(FileListCursor())], L"c.txt");
+    EXPECT_EQ(::SendMessageW(FileListWindow(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), FileListCursor());
+    EXPECT_TRUE(ListLinks().selectEntry(L"gamma9"));
+    EXPECT_EQ(Items()[static_cast<size_t>(FileListCursor())], L"gamma9");
+    EXPECT_FALSE(ListLinks().selectEntry(L"missing.txt"));
+    EXPECT_EQ(Items()[static_cast<size_t>(FileListCursor())], L"gamma9");
+}
+
 TEST_F(FileListGuiTest, AFolderThatCannotBeListedShowsTheLockedState)
 {
     auto lister = std::make_shared<FailingLister>();
