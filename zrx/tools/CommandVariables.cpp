@@ -46,11 +46,13 @@ int FindProgramVariable(const std::wstring& name)
     return -1;
 }
 
-// A string value of the registry (expandable ones expanded); none when it is absent or of another
-// type. The size is asked first and again when the value grew meanwhile.
+// A string value of the registry; none when it is absent or of another type. The size is asked
+// first and again when the value grew meanwhile.
 std::optional<std::wstring> RegistryString(HKEY root, const wchar_t* key, const wchar_t* name)
 {
-    constexpr DWORD kTypes = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
+    // REG_SZ alone admits expandable strings too, expanded; naming REG_EXPAND_SZ without
+    // RRF_NOEXPAND is refused as an invalid parameter.
+    constexpr DWORD kTypes = RRF_RT_REG_SZ;
     for (int attempt = 0; attempt < 4; ++attempt) {
         DWORD bytes = 0;
         if (::RegGetValueW(root, key, name, kTypes, nullptr, nullptr, &bytes) != ERROR_SUCCESS)
