@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "common/Dialog.h"
 #include "common/Format.h"
 #include "common/Language.h"
@@ -19,6 +21,7 @@ namespace {
 constexpr int kEnvValueTemplate = 11100;
 constexpr int kTabs = 11110, kEnvironmentList = 11111, kProgramList = 11112, kCopyValue = 11121, kCopyPath = 11122;
 const wchar_t kSection[] = L"DIALOG_VALUE";
+constexpr int kMinimumLastColumn = 60;
 
 struct EnvValueState {
     SIZE minimum{};
@@ -85,8 +88,21 @@ void FillList(HWND list, const std::vector<VariableRow>& rows, int columns)
         if (columns > 2)
             ListView_SetItemText(list, at, 2, const_cast<wchar_t*>(rows[i].description.c_str()));
     }
-    ListView_SetColumnWidth(list, columns - 1, LVSCW_AUTOSIZE_USEHEADER);
     ::SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+}
+
+// The last column takes the rest of the list's width.
+void FitLastColumn(HWND list)
+{
+    int columns = Header_GetItemCount(ListView_GetHeader(list));
+    if (columns <= 0)
+        return;
+    RECT client{};
+    ::GetClientRect(list, &client);  // without the scroll bars
+    int rest = client.right - client.left;
+    for (int i = 0; i < columns - 1; ++i)
+        rest -= ListView_GetColumnWidth(list, i);
+    ListView_SetColumnWidth(list, columns - 1, std::max(rest, kMinimumLastColumn));
 }
 
 std::wstring Describe(const wchar_t* name)
@@ -134,6 +150,8 @@ void Layout(HWND dialog, const EnvValueState& state)
         place(id, tab.left, tab.top, std::max<int>(0, tab.right - tab.left), std::max<int>(0, tab.bottom - tab.top));
     if (positions)
         ::EndDeferWindowPos(positions);
+    for (int id : {kProgramList, kEnvironmentList})
+        FitLastColumn(Item(dialog, id));
 }
 
 void Initialise(HWND dialog, EnvValueState& state)
