@@ -14,6 +14,7 @@
 #include "common/WinHandles.h"
 #include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/PathBar.h"
+#include "zrx/core/App.h"
 #include "zrx/core/CommandIds.h"
 #include "zrx/core/Commands.h"
 #include "zrx/core/WaitCursor.h"
@@ -127,15 +128,18 @@ void Initialise(HWND dialog, ExecuteContext& context)
     ::SetDlgItemTextW(dialog, kExtension, extension.c_str());
     for (int id : {kFolder, kName, kExtension})
         ApplyEditLook(dialog, id);
+    // The program's bold font; before it exists (or in a host without one), the dialog's made bold.
+    HFONT bold = App().boldFont.get();
     LOGFONTW font{};
     HFONT dialogFont = reinterpret_cast<HFONT>(::SendMessageW(dialog, WM_GETFONT, 0, 0));
-    if (::GetObjectW(dialogFont ? static_cast<HGDIOBJ>(dialogFont) : ::GetStockObject(DEFAULT_GUI_FONT), sizeof font,
-                     &font)) {
+    if (!bold && ::GetObjectW(dialogFont ? static_cast<HGDIOBJ>(dialogFont) : ::GetStockObject(DEFAULT_GUI_FONT),
+                              sizeof font, &font)) {
         font.lfWeight = FW_BOLD;
         context.boldFont.reset(::CreateFontIndirectW(&font));
-        if (context.boldFont)
-            ::SendDlgItemMessageW(dialog, kName, WM_SETFONT, reinterpret_cast<WPARAM>(context.boldFont.get()), TRUE);
+        bold = context.boldFont.get();
     }
+    if (bold)
+        ::SendDlgItemMessageW(dialog, kName, WM_SETFONT, reinterpret_cast<WPARAM>(bold), TRUE);
 
     ::SendDlgItemMessageW(dialog, kCommandLine, CB_LIMITTEXT, kCommandLineChars, 0);
     FillCommandLines(dialog, context);
