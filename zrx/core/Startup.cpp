@@ -31,6 +31,8 @@
 #include "zrx/options/ColorSets.h"
 #include "zrx/options/ColorTable.h"
 #include "zrx/options/Fonts.h"
+#include "zrx/tools/CommandVariables.h"
+#include "zrx/tools/ExecuteDialog.h"
 
 namespace zrx {
 namespace {
@@ -211,6 +213,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     PublishUiContext(app);
     RegisterBrowsing();
     RegisterFileOperations();
+    RegisterExecuteCommands();
     if (!RegisterMainWindowClass(instance, app.className)) {
         Teardown(oleStarted);
         return 0;
@@ -226,6 +229,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     Ui().mainWindow = window;
     ::ShowWindow(window, showCommand);
     ::UpdateWindow(window);
+    InitCommandVariables(app.paths.programFolder);
 
     AddStartupMessage(Format(L"%ls %ls", kApplicationName, app.version.values[2].c_str()));
     AddStartupMessage(FormatOSVersion(app.os));
