@@ -31,6 +31,8 @@
 #include "zrx/options/ColorSets.h"
 #include "zrx/options/ColorTable.h"
 #include "zrx/options/Fonts.h"
+#include "zrx/tools/ToolRegistry.h"
+#include "zrx/tools/Tools.h"
 
 namespace zrx {
 namespace {
@@ -211,6 +213,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     PublishUiContext(app);
     RegisterBrowsing();
     RegisterFileOperations();
+    RegisterTools();
     if (!RegisterMainWindowClass(instance, app.className)) {
         Teardown(oleStarted);
         return 0;
@@ -236,6 +239,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     if (!::IsWindowEnabled(window))
         ::EnableWindow(window, TRUE);
     ::InvalidateRect(window, nullptr, TRUE);
+    LoadToolList();
 
     WaitForStartupScreen(startTick);
     StartupApplyBandLayout(app.instanceSettings);
