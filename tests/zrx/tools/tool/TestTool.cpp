@@ -94,7 +94,8 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     LRESULT button = colour(WM_CTLCOLORBTN, ::GetDlgItem(dialog, IDOK));
     LRESULT edit = colour(WM_CTLCOLOREDIT, ::GetDlgItem(dialog, IDC_DIALOG_EDIT));
     ::ReleaseDC(dialog, dc);
-    Log(L"colours listed=" + Number(listed != 0) + L" other=" + Number(other != 0) + L" back=" + Number(back != 0) +
+    // 1 where the control got the host's dialog brush; an unlisted static gets the default one.
+    Log(L"colours listed=" + Number(listed == back) + L" other=" + Number(other == back) + L" back=" + Number(back != 0) +
         L" button=" + Number(button == back) + L" edit=" + Number(g_editColourSeen && edit ==
         reinterpret_cast<LRESULT>(::GetStockObject(WHITE_BRUSH))));
     ::EndDialog(dialog, 42);
