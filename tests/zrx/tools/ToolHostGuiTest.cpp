@@ -236,8 +236,11 @@ TEST_F(ToolHostGuiTest, TheHostAnswersEveryToolMessage)
 TEST_F(ToolHostGuiTest, AToolMessageNotSentByTheUiThreadGetsMinusOne)
 {
     SetCommandVariable(kVarSelect, L"before");
-    ::PostMessageW(window, WM_ZRX_TOOL, kToolMessageSelect, reinterpret_cast<LPARAM>(L"posted"));
-    test::PumpFor(100);
+    // Whichever loop takes a posted one hands on nothing.
+    ASSERT_TRUE(::PostMessageW(window, WM_ZRX_TOOL, kToolMessageSelect, reinterpret_cast<LPARAM>(L"posted")));
+    MSG posted{};
+    ASSERT_TRUE(::PeekMessageW(&posted, window, 0, 0, PM_REMOVE));
+    ::DispatchMessageW(&posted);
     EXPECT_EQ(CommandVariableValue(kVarSelect), L"before");
 
     LRESULT answer = 0;
