@@ -311,6 +311,7 @@ void AttachMainMenu(HWND window)
     UpdateCommandStates(std::nullopt);
 }
 
+HMENU MainMenu() { return g_state.menu; }
 HWND MainStatusBar() { return g_state.status; }
 HWND MainPaneContainer() { return g_state.panes; }
 HWND MainRebar() { return g_state.rebar; }

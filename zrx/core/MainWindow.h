@@ -25,6 +25,9 @@ void SaveMainWindowState(HWND window);
 // Menu 1000, loaded and translated when the window was created, is attached at the end of startup.
 void AttachMainMenu(HWND window);
 
+// Menu 1000, also before it is attached (the tool list fills its Tool menu at startup); null without one.
+HMENU MainMenu();
+
 // The children, null when missing.
 HWND MainStatusBar();
 HWND MainPaneContainer();

@@ -33,6 +33,8 @@
 #include "zrx/options/Fonts.h"
 #include "zrx/tools/CommandVariables.h"
 #include "zrx/tools/ExecuteDialog.h"
+#include "zrx/tools/ToolRegistry.h"
+#include "zrx/tools/Tools.h"
 
 namespace zrx {
 namespace {
@@ -214,6 +216,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     RegisterBrowsing();
     RegisterFileOperations();
     RegisterExecuteCommands();
+    RegisterTools();
     if (!RegisterMainWindowClass(instance, app.className)) {
         Teardown(oleStarted);
         return 0;
@@ -240,6 +243,7 @@ int RunProgram(HINSTANCE instance, const wchar_t* commandLine, int showCommand)
     if (!::IsWindowEnabled(window))
         ::EnableWindow(window, TRUE);
     ::InvalidateRect(window, nullptr, TRUE);
+    LoadToolList();
 
     WaitForStartupScreen(startTick);
     StartupApplyBandLayout(app.instanceSettings);

@@ -3,9 +3,11 @@
 // menu; writing a tool's settings back.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "zrx/core/HookList.h"
 #include "zrx/tools/ToolTable.h"
 
 namespace zrx {
@@ -47,5 +49,18 @@ std::wstring ToolSettingsPath(const ToolRecord& record);
 std::wstring ReadToolText(const std::wstring& file, const wchar_t* section, const wchar_t* key);
 // Writes it with that '@' when the value begins with a quote, so the quote survives.
 bool WriteToolText(const std::wstring& file, const wchar_t* section, const wchar_t* key, const std::wstring& value);
+
+// Where the placed tools go: the command bar (its image list is the tool image list), the menu
+// bar whose fifth popup is the Tool menu, and the band container holding band 801.
+struct ToolPlaces {
+    std::function<HWND()> bar;
+    std::function<HMENU()> menu;
+    std::function<HWND()> rebar;
+};
+ToolPlaces& ToolPlaceLinks();
+void ResetToolPlaceLinks();
+
+// Called after every ReloadTools (the tool page refreshes its lists).
+HookList<void()>& ToolsReloaded();
 
 } // namespace zrx
