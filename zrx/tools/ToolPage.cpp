@@ -1,5 +1,6 @@
 #include "zrx/tools/ToolPage.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "common/Dialog.h"
