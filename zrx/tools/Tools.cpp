@@ -6,6 +6,8 @@
 #include "zrx/core/CommandIds.h"
 #include "zrx/core/Commands.h"
 #include "zrx/core/MainWindowHooks.h"
+#include "zrx/tools/EnvValueDialog.h"
+#include "zrx/tools/ToolEditDialog.h"
 #include "zrx/tools/ToolHost.h"
 #include "zrx/tools/ToolKeys.h"
 #include "zrx/tools/ToolMessages.h"
@@ -25,6 +27,7 @@ void RegisterTools()
     hooks.freeOnDestroy.Add([] { UnloadTools(false); });
     RootLeaving().Add([](int index) { NotifyToolsDeviceRemoval(Root(index).path); });
     RegisterMainMessage(WM_ZRX_TOOL, ServeToolMessage);
+    SetEnvValueOpener([](HWND owner) { ShowEnvValueDialog(owner); });
     RegisterCommandRange(IDM_TOOL_FIRST, IDM_TOOL_LAST, [](HWND, UINT id, UINT, HWND) {
         std::wstring folder = ToolHostLinks().currentFolder ? ToolHostLinks().currentFolder() : std::wstring();
         RunToolCommand(id, folder.empty() ? std::nullopt : std::optional<std::wstring>(folder), std::nullopt);
