@@ -81,8 +81,9 @@ std::vector<uint8_t> LoadDialogTemplate(HMODULE module, int templateId)
 
 INT_PTR RunDialog(HWND owner, HMODULE module, int templateId, DLGPROC procedure, LPARAM parameter)
 {
-    if (Ui().mainWindow)
-        ::BringWindowToTop(Ui().mainWindow);
+    // The program's own dialogs bring the main window up; a tool's dialog stays over the tool.
+    if (HWND main = Ui().mainWindow; main && owner && ::GetAncestor(owner, GA_ROOT) == main)
+        ::BringWindowToTop(main);
     std::vector<uint8_t> copy = LoadDialogTemplate(module, templateId);
     if (copy.empty())
         return 0;

@@ -166,7 +166,7 @@ std::wstring SystemProgram(const wchar_t* name)
     wchar_t folder[MAX_PATH] = {};
     UINT length = ::GetSystemDirectoryW(folder, MAX_PATH);
     if (length == 0 || length >= MAX_PATH)
-        return name;
+        return {};  // never a bare name: it would be looked for in the current folder
     std::wstring path(folder, length);
     if (path.back() != L'\\')
         path += L'\\';

@@ -230,7 +230,7 @@ int RunFileWithCommandLine(const std::wstring& file, const std::optional<std::ws
     info.lpFile = file.c_str();
     info.lpParameters = commandLine ? commandLine->c_str() : nullptr;
     info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
-    info.nShow = SW_SHOWNORMAL;
+    info.nShow = SW_SHOWDEFAULT;
     {
         WaitCursorScope wait;
         ::ShellExecuteExW(&info);

@@ -36,23 +36,14 @@ void DrainPending()
 // One call into a tool DLL: the record is busy and a close of the main window waits for it.
 class ToolCall {
 public:
-    explicit ToolCall(ToolRecord& record) : m_record(record)
-    {
-        ++m_record.busy;
-        ++g_calls;
-    }
+    explicit ToolCall(ToolRecord& record) : m_record(record) { ++m_record.busy; }
     ToolCall(const ToolCall&) = delete;
     ToolCall& operator=(const ToolCall&) = delete;
-    ~ToolCall()
-    {
-        --m_record.busy;
-        --g_calls;
-        DrainPending();
-    }
+    ~ToolCall() { --m_record.busy; }
 
 private:
     ToolRecord& m_record;
-    PumpingOperation m_pumping;
+    ToolCodeRunning m_running;
 };
 
 // Keeps the table as it is from an open through the poll that follows it.
@@ -148,7 +139,18 @@ ToolHostSeams& ToolHostLinks()
 
 void ResetToolHostLinks() { ToolHostLinks() = DefaultLinks(); }
 
+ToolCodeRunning::ToolCodeRunning() : m_pumping(std::make_unique<PumpingOperation>()) { ++g_calls; }
+
+ToolCodeRunning::~ToolCodeRunning()
+{
+    --g_calls;
+    m_pumping.reset();
+    DrainPending();
+}
+
 bool ToolCallRunning() { return g_calls > 0; }
+
+bool ToolTableHeld() { return g_calls > 0 || g_uses > 0 || g_taskRunning; }
 
 void RunWhenNoToolCall(std::function<void()> task)
 {
@@ -230,6 +232,7 @@ void UnloadToolModule(ToolRecord& record)
     ::FreeLibrary(record.module);
     record.module = nullptr;
     record.entry = nullptr;
+    SetStatusTool(L"", 0);  // its last poll text goes with it
 }
 
 int OpenWithTool(ToolRecord& record, const std::wstring& folder, const std::wstring& parameters)
@@ -267,6 +270,9 @@ namespace {
 
 int RunWith(ToolRecord& record, const std::optional<std::wstring>& folder, std::wstring selected)
 {
+    // Refused before the variables change: the tool in its call may still read them.
+    if (EndsWithNoCase(record.program, L".dll") && ToolCallRunning())
+        return 0;
     std::wstring working = folder && !folder->empty() ? *folder : ToolFolderOf(record);
     SetCommandVariable(kVarThis, working);
     SetCommandVariable(kVarSelect, std::move(selected));

@@ -6,12 +6,15 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "zrx/tools/ToolTable.h"
 
 namespace zrx {
+
+class PumpingOperation;
 
 // Where the host looks for what the browsing side knows; tests put their own in place.
 struct ToolHostSeams {
@@ -50,8 +53,23 @@ void NotifyToolsDeviceRemoval(const std::wstring& root);
 // Type 31 to every loaded tool in table order: true when one consumed the key.
 bool OfferKeyToTools(uint16_t modifiers, uint16_t key);
 
+// While tool code runs on this thread (an entry call, or a dialog or program a tool asked for
+// through the tool message): no other call starts, unload and reload wait, a close is deferred.
+class ToolCodeRunning {
+public:
+    ToolCodeRunning();
+    ToolCodeRunning(const ToolCodeRunning&) = delete;
+    ToolCodeRunning& operator=(const ToolCodeRunning&) = delete;
+    ~ToolCodeRunning();
+
+private:
+    std::unique_ptr<PumpingOperation> m_pumping;
+};
+
 // A call into a tool DLL is in progress.
 bool ToolCallRunning();
+// A call, an open with its poll, or a queued table change is in progress: records keep their places.
+bool ToolTableHeld();
 // Runs `task` now, or, while a call or an earlier task is in progress, once they are done (in order).
 void RunWhenNoToolCall(std::function<void()> task);
 

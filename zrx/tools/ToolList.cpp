@@ -1,6 +1,8 @@
 // "Tool\UseTool.list": one tool folder name per line, in the system's ANSI code page.
 #include "zrx/tools/ToolRegistry.h"
 
+#include <optional>
+
 #include "common/LongPath.h"
 #include "common/WinHandles.h"
 
@@ -20,13 +22,20 @@ std::wstring FromAnsi(const std::string& bytes)
     return text;
 }
 
-std::string ToAnsi(const std::wstring& text)
+// None when the code page cannot hold the text exactly: a best-fit look-alike would name another
+// folder at the next start.
+std::optional<std::string> ToAnsi(const std::wstring& text)
 {
     if (text.empty())
-        return {};
-    int length = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+        return std::string();
+    BOOL lossy = FALSE;
+    int length = ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), nullptr,
+                                       0, nullptr, &lossy);
+    if (length <= 0 || lossy)
+        return std::nullopt;
     std::string bytes(static_cast<size_t>(length), '\0');
-    ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), length, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.data(), static_cast<int>(text.size()), bytes.data(), length,
+                          nullptr, &lossy);
     return bytes;
 }
 
@@ -73,8 +82,14 @@ std::vector<std::wstring> ReadToolList(const std::wstring& listFile)
 bool WriteToolList(const std::wstring& listFile, const std::vector<std::wstring>& folderNames)
 {
     std::string bytes;
-    for (const std::wstring& name : folderNames)
-        bytes += ToAnsi(name) + "\r\n";
+    for (const std::wstring& name : folderNames) {
+        std::optional<std::string> ansi = ToAnsi(name);
+        if (!ansi) {
+            ::SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+            return false;
+        }
+        bytes += *ansi + "\r\n";
+    }
     // The old list stays whole until the new one is: written beside it, then moved over it.
     std::wstring temporary = listFile + L".new";
     {

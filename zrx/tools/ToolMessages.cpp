@@ -15,6 +15,7 @@
 #include "zrx/core/App.h"
 #include "zrx/options/ColorTable.h"
 #include "zrx/tools/CommandVariables.h"
+#include "zrx/tools/ToolHost.h"
 
 namespace zrx {
 namespace {
@@ -150,10 +151,15 @@ LRESULT HandleToolMessage(WPARAM code, LPARAM lParam)
     case kToolMessageExpand:
         g_expanded = ExpandCommandVariables(ToolStringText(reinterpret_cast<const ToolString*>(lParam)));
         return reinterpret_cast<LRESULT>(g_expanded.c_str());
-    case kToolMessageExecute:
+    case kToolMessageExecute: {
+        ToolCodeRunning running;  // the shell may pump: nothing may unload the asking tool meanwhile
         return Execute(reinterpret_cast<const wchar_t*>(lParam));
-    case kToolMessageDialog:
+    }
+    case kToolMessageDialog: {
+        // The tool's dialog procedure lives in its DLL: no unload, reload or other call until it ends.
+        ToolCodeRunning running;
         return RunToolDialog(reinterpret_cast<const ToolDialogRequest*>(lParam));
+    }
     case kToolMessageLook:
         return ApplyLook(reinterpret_cast<HWND>(lParam));
     default:

@@ -26,6 +26,7 @@ const wchar_t kSection[] = L"DIALOG_TOOLMAN";
 struct ToolPageState {
     ToolPageHost* host;
     ToolUseList use;
+    std::vector<std::wstring> allFolders;  // the "All Tools" rows: a reload may reorder the table
     bool filling = false;  // selection notes while the lists are filled are not the user's
 };
 
@@ -46,11 +47,16 @@ void SelectRow(HWND list, int row)
     ListView_EnsureVisible(list, row, FALSE);
 }
 
+// By the row's folder, not its place: the table may have been loaded again since the list was.
 const ToolRecord* SelectedTool(HWND page)
 {
+    const ToolPageState* state = StateOf(page);
     int row = SelectedRow(Item(page, kAllList));
+    if (!state || row < 0 || row >= static_cast<int>(state->allFolders.size()))
+        return nullptr;
     const ToolTable& table = Tools();
-    return row >= 0 && row < table.count ? &table.records[size_t(row)] : nullptr;
+    int index = FindToolRecord(table, state->allFolders[size_t(row)]);
+    return index >= 0 ? &table.records[size_t(index)] : nullptr;
 }
 
 // A row never stays blank: the local title, else the name, else the folder.
@@ -77,8 +83,11 @@ void FillAllTools(HWND page, ToolPageState& state, int select)
     state.filling = true;
     ListView_DeleteAllItems(list);
     const ToolTable& table = Tools();
-    for (int i = 0; i < table.count; ++i)
+    state.allFolders.clear();
+    for (int i = 0; i < table.count; ++i) {
+        state.allFolders.push_back(table.records[size_t(i)].folderName);
         InsertRow(list, i, RowText(table.records[size_t(i)]), table.records[size_t(i)].iconIndex);
+    }
     SelectRow(list, select);
     state.filling = false;
 }
@@ -195,8 +204,11 @@ void EditTool(HWND page, ToolPageState& state, bool isNew)
         return;
     if (isNew)
         folder = buffer.name;
-    if (state.host->actions.writeToolSettings)
-        state.host->actions.writeToolSettings(buffer);
+    if (state.host->actions.writeToolSettings && !state.host->actions.writeToolSettings(buffer)) {
+        DWORD error = ::GetLastError();
+        ShowSystemErrorBox(Owner(page), kMsgBoxCentreOwner, kMsgBoxCentreOwner, nullptr, buffer.name.c_str(),
+                           error ? error : ERROR_WRITE_FAULT);
+    }
     Reload(page, state, folder);
 }
 
@@ -225,12 +237,19 @@ void DeleteTool(HWND page, ToolPageState& state)
     Reload(page, state, std::wstring());
 }
 
-void Apply(const ToolPageState& state)
+void Apply(HWND page, const ToolPageState& state)
 {
     const ToolPageActions& actions = state.host->actions;
     std::wstring listFile = state.host->toolFolder + L"UseTool.list";
-    if (actions.writeToolList)
-        actions.writeToolList(listFile, state.use.Folders());
+    // A list that could not be written is said, and the page stays changed: the bar is not
+    // rebuilt from the old file as if all were well.
+    if (actions.writeToolList && !actions.writeToolList(listFile, state.use.Folders())) {
+        DWORD error = ::GetLastError();
+        ShowSystemErrorBox(Owner(page), kMsgBoxCentreOwner, kMsgBoxCentreOwner, nullptr, listFile.c_str(),
+                           error ? error : ERROR_WRITE_FAULT);
+        MarkChanged(state);
+        return;
+    }
     if (actions.unloadTools)
         actions.unloadTools(true);
     if (actions.applyToolList)
@@ -336,7 +355,7 @@ INT_PTR OnCommand(HWND page, ToolPageState& state, int id)
         DeleteTool(page, state);
         return TRUE;
     case IDOK:
-        Apply(state);
+        Apply(page, state);
         return TRUE;
     case IDCANCEL:
         return TRUE;

@@ -1,6 +1,8 @@
 // The Tool page's actions bound to the program's tool registry.
 #include "zrx/tools/ToolPage.h"
 
+#include "zrx/browse/Bands.h"
+
 namespace zrx {
 
 ToolPageActions RegistryToolPageActions()
@@ -13,6 +15,7 @@ ToolPageActions RegistryToolPageActions()
     };
     actions.unloadTools = [](bool removeFromBar) { UnloadTools(removeFromBar); };
     actions.applyToolList = [](const std::wstring& listFile) { ApplyToolList(listFile); };
+    actions.toolImages = [] { return CommandImageList(); };  // the tools' icons are added there
     return actions;
 }
 

@@ -140,6 +140,9 @@ std::wstring LanguageFileIn(const std::wstring& folder) { return folder + Format
 // Reads one tool folder into `record`; false when it is not a tool.
 bool ReadTool(const std::wstring& toolFolder, const std::wstring& folderName, ToolRecord& record)
 {
+    // The table holds 31 characters: a longer folder name could be neither found nor placed.
+    if (folderName.size() > kToolNameChars)
+        return false;
     std::wstring folder = toolFolder + folderName + L"\\";
     std::wstring settings = folder + L"tool.ini";
     SetCommandVariable(kVarThis, folder);
@@ -155,7 +158,7 @@ bool ReadTool(const std::wstring& toolFolder, const std::wstring& folderName, To
     record.settingsFile = settings;
     record.languageFile = LanguageFileIn(folder);
     record.name = name;
-    record.folderName = folderName.substr(0, kToolNameChars);
+    record.folderName = folderName;
     record.tips = IniReadString(settings, L"APPLICATION", L"tips", L"", kToolNameChars);
     std::optional<std::wstring> local = IniReadStringIfPresent(record.languageFile, L"APPLICATION", L"tips", kToolNameChars);
     record.localTips = local && !local->empty() ? *local : record.tips;
@@ -402,6 +405,9 @@ void SwapTools(int a, int b, bool write)
 {
     ToolTable& table = Tools();
     if (a < 0 || b < 0 || a >= table.count || b >= table.count || a == b)
+        return;
+    // A call in progress holds its record by place.
+    if (ToolTableHeld())
         return;
     std::swap(table.records[a], table.records[b]);
     std::swap(table.records[a].shortcutLevel, table.records[b].shortcutLevel);

@@ -12,6 +12,7 @@
 
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
+#include "testkit/DialogDriver.h"
 #include "testkit/TestKit.h"
 #include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/ChangeQueue.h"
@@ -23,48 +24,14 @@
 namespace zrx {
 namespace {
 
+using test::WaitForWindow;
+using test::ItemText;
+using test::Type;
+using test::Press;
+using test::Click;
+
 using test::TempDir;
 using test::WriteFileBytes;
-
-HWND WaitForWindow(const wchar_t* className, const wchar_t* caption, DWORD timeoutMs = 5000)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-        HWND window = ::FindWindowW(className, caption);
-        if (window && ::IsWindowVisible(window))
-            return window;
-        ::Sleep(20);
-    }
-    return nullptr;
-}
-
-std::wstring ItemText(HWND dialog, int id)
-{
-    wchar_t text[600] = {};
-    ::GetDlgItemTextW(dialog, id, text, 600);
-    return text;
-}
-
-// Types text into a field as keystrokes: select all, then one WM_CHAR per character.
-void Type(HWND dialog, int id, const std::wstring& text)
-{
-    HWND edit = ::GetDlgItem(dialog, id);
-    ::SendMessageW(edit, EM_SETSEL, 0, -1);
-    ::SendMessageW(edit, WM_CHAR, VK_BACK, 0);
-    for (wchar_t c : text)
-        ::SendMessageW(edit, WM_CHAR, c, 0);
-}
-
-// A press that may open a message box: posted, so that the driver is not held by it.
-void Press(HWND dialog, int id)
-{
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
-// A press that opens nothing: handled when this returns.
-void Click(HWND dialog, int id)
-{
-    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
 
 // Lets a posted press be handled (sent messages overtake posted ones, so only time tells).
 void Settle() { ::Sleep(300); }

@@ -12,6 +12,7 @@
 #include "common/MessageBox.h"
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
+#include "testkit/DialogDriver.h"
 #include "testkit/TestKit.h"
 #include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/PathBar.h"
@@ -26,28 +27,16 @@
 namespace zrx {
 namespace {
 
+using test::WaitForWindow;
+using test::ItemText;
+using test::Press;
+using test::Click;
+using test::Shot;
+
 using Lines = std::vector<std::wstring>;
 
 int NoopHelper(const std::vector<std::wstring>&) { return 0; }
 const bool kNoopRegistered = test::RegisterHelper(L"noop", NoopHelper);
-
-HWND WaitForWindow(const wchar_t* className, const wchar_t* caption, DWORD timeoutMs = 5000)
-{
-    for (DWORD waited = 0; waited < timeoutMs; waited += 20) {
-        HWND window = ::FindWindowW(className, caption);
-        if (window && ::IsWindowVisible(window))
-            return window;
-        ::Sleep(20);
-    }
-    return nullptr;
-}
-
-std::wstring ItemText(HWND dialog, int id)
-{
-    wchar_t text[600] = {};
-    ::GetDlgItemTextW(dialog, id, text, 600);
-    return text;
-}
 
 Lines ComboItems(HWND dialog, int id)
 {
@@ -59,22 +48,6 @@ Lines ComboItems(HWND dialog, int id)
         items.push_back(text);
     }
     return items;
-}
-
-void Press(HWND dialog, int id)
-{
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
-void Click(HWND dialog, int id)
-{
-    ::SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(dialog, id)));
-}
-
-bool Shot(const wchar_t* name)
-{
-    ::Sleep(300);
-    return test::SaveScreenshot(name);
 }
 
 std::wstring ListText(HWND list, int row, int column)

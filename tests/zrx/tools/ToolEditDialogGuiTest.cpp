@@ -9,7 +9,7 @@
 
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
-#include "support/GuiDriver.h"
+#include "testkit/DialogDriver.h"
 
 namespace zrx {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
-#include "support/GuiDriver.h"
+#include "testkit/DialogDriver.h"
 #include "zrx/browse/ImageSet.h"
 
 namespace zrx {

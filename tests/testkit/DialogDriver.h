@@ -1,5 +1,5 @@
 #pragma once
-// Working the tools' dialogs from a second thread, as a user would: fields typed into, buttons
+// Working dialogs from a second thread, as a user would: fields typed into, buttons
 // pressed, message boxes answered.
 #include <windows.h>
 
