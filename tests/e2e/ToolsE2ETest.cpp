@@ -236,7 +236,8 @@ TEST_F(ToolsE2E, PlacedToolsShowRunWithTheClickedFileAnswerTheHostAndHearKeysRem
     const std::wstring recorder = PlaceTool(L"Recorder", L"Recorder",
                                             {{L"APPLICATION", L"shortcutlevel", L"3"},
                                              {L"EXECUTE", L"path", L"%%THIS%%zrxrecorder.exe"},
-                                             {L"EXECUTE", L"cmdline", L"@\"%%SELECT%%\" --from-tool"}},
+                                             {L"EXECUTE", L"cmdline", L"@\"%%SELECT%%\" --from-tool"},
+                                             {L"EXECUTE", L"shortcutkey", L"0x00000076,0x00000000"}},
                                             L"zrxrecorder.exe", L"zrxrecorder.exe");
     WriteUseList("Viewer\r\nTalker\r\nRecorder\r\n");
     ASSERT_TRUE(m_session.Start());
@@ -330,6 +331,16 @@ TEST_F(ToolsE2E, PlacedToolsShowRunWithTheClickedFileAnswerTheHostAndHearKeysRem
     EXPECT_TRUE(Logged(L"Talker", L"31 0 " + std::to_wstring(VK_F9))) << Show(Log(L"Talker"));
     EXPECT_TRUE(Contains(Log(L"Viewer"), L"31 0 " + std::to_wstring(VK_F9))) << Show(Log(L"Viewer"));
     EXPECT_FALSE(Contains(Log(L"Talker"), L"31 0 " + std::to_wstring(VK_F8))) << "a consumed key went on";
+    // A key no tool takes runs the tool whose shortcut key it is, on the list's cursor, in the
+    // tool's own folder (a key names no folder).
+    ::PostMessageW(m_session.ListWindow(), WM_KEYDOWN, VK_F7, 1);
+    EXPECT_TRUE(WaitFor([&] { return FileLines(recorder + L"recorded.log").size() == 2; }))
+        << Show(FileLines(recorder + L"recorded.log"));
+    EXPECT_EQ(FileLines(recorder + L"recorded.log").back(),
+              WithoutTrailingSlash(recorder) + L"|\"" + m_data + L"file.txt\" --from-tool");
+    EXPECT_TRUE(Contains(Log(L"Viewer"), L"31 0 " + std::to_wstring(VK_F7)) &&
+                Contains(Log(L"Talker"), L"31 0 " + std::to_wstring(VK_F7)))
+        << "offered to the loaded tools first" << Show(Log(L"Viewer")) << Show(Log(L"Talker"));
 
     // A drive that goes away: every loaded tool hears of its root.
     DEV_BROADCAST_VOLUME volume{};
