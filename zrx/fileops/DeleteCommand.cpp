@@ -13,9 +13,10 @@
 namespace zrx {
 namespace {
 
-std::optional<DeleteSelection> TreeSelection(const DeleteSources& sources)
+std::optional<DeleteSelection> TreeSelection(const DeleteSources& sources, bool rootNodeAllowed)
 {
-    if (!sources.treeAttributes || (*sources.treeAttributes & (ATTR_LOCKED | ATTR_ROOT)))
+    const DWORD refused = rootNodeAllowed ? ATTR_LOCKED : ATTR_LOCKED | ATTR_ROOT;
+    if (!sources.treeAttributes || (*sources.treeAttributes & refused))
         return std::nullopt;
     auto split = SplitFolderPath(sources.treeFolder);
     if (!split)
@@ -29,6 +30,7 @@ DeleteSources GatherSelectionSources()
 {
     DeleteSources sources;
     sources.treeFocused = CurrentFocusedPane() == FocusedPane::Tree;
+    sources.listFocused = CurrentFocusedPane() == FocusedPane::List;
     if (const FolderNode* node = CallLink(TreeLinks().caretNode, static_cast<const FolderNode*>(nullptr))) {
         sources.treeFolder = MainTreeNodePath(node);
         sources.treeAttributes = node->attributes;
@@ -61,12 +63,12 @@ void OnDelete(HWND, UINT, UINT, HWND)
 
 } // namespace
 
-std::optional<DeleteSelection> PickDeleteSelection(const DeleteSources& sources)
+std::optional<DeleteSelection> PickDeleteSelection(const DeleteSources& sources, bool rootNodeAllowed)
 {
     if (sources.treeFocused)
-        return TreeSelection(sources);
+        return TreeSelection(sources, false);
     if (sources.listEntries.empty() || sources.listFolder.empty())
-        return TreeSelection(sources);
+        return TreeSelection(sources, rootNodeAllowed && sources.listFocused);
     DeleteSelection selection{sources.listFolder, {}};
     for (const DeleteSources::Entry& entry : sources.listEntries) {
         bool folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

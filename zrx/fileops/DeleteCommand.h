@@ -20,6 +20,7 @@ struct DeleteSelection {
 // entries, or its cursor entry when none is marked.
 struct DeleteSources {
     bool treeFocused = false;
+    bool listFocused = false;
     std::wstring treeFolder;
     std::optional<DWORD> treeAttributes;
     std::wstring listFolder;
@@ -33,7 +34,9 @@ struct DeleteSources {
 // The tree's folder when the tree has the focus; otherwise the list's entries, and the tree's
 // folder when the list offers none. Locked folders, roots of a root and drive or share roots are
 // never taken.
-std::optional<DeleteSelection> PickDeleteSelection(const DeleteSources& sources);
+// `rootNodeAllowed` (Attribute, while the list has the focus) lets the root folder of a root be
+// taken as the tree's folder.
+std::optional<DeleteSelection> PickDeleteSelection(const DeleteSources& sources, bool rootNodeAllowed = false);
 
 // What the panes offer now (the focus, the tree's caret, the list's marked or cursor entries).
 // Rename, New Folder, Attribute, Cut and Copy pick from it with PickDeleteSelection's rules.

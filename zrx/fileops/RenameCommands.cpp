@@ -17,11 +17,11 @@ namespace zrx {
 namespace {
 
 // The entries a command works on, none (with a beep) while a file job runs or nothing fits.
-std::optional<DeleteSelection> CommandSelection()
+std::optional<DeleteSelection> CommandSelection(bool rootNodeAllowed = false)
 {
     std::optional<DeleteSelection> selection;
     if (!FileJobRunning())
-        selection = PickDeleteSelection(GatherSelectionSources());
+        selection = PickDeleteSelection(GatherSelectionSources(), rootNodeAllowed);
     if (!selection)
         ::MessageBeep(MB_ICONEXCLAMATION);
     return selection;
@@ -35,7 +35,8 @@ void OnRename(HWND, UINT, UINT, HWND)
 
 void OnAttribute(HWND, UINT, UINT, HWND)
 {
-    if (std::optional<DeleteSelection> selection = CommandSelection())
+    // The root folder of a root may take attributes, asked for from the list.
+    if (std::optional<DeleteSelection> selection = CommandSelection(true))
         ChangeAttributes(selection->base, selection->names);
 }
 

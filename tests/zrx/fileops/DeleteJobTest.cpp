@@ -642,6 +642,16 @@ TEST_F(DeleteJobTest, NoRouteReachesADriveOrShareRoot)
     list.treeFocused = false;
     list.treeFolder = L"\\\\server\\share\\";
     EXPECT_FALSE(PickDeleteSelection(list)) << "an empty list falls back to the tree: a share root";
+    // The root folder of a user root: only Attribute takes it, and only asked for from the list.
+    DeleteSources userRoot = list;
+    userRoot.treeFolder = L"D:\\Work\\";
+    userRoot.treeAttributes = FILE_ATTRIBUTE_DIRECTORY | ATTR_ROOT;
+    userRoot.listFocused = true;
+    EXPECT_FALSE(PickDeleteSelection(userRoot));
+    ASSERT_TRUE(PickDeleteSelection(userRoot, true));
+    EXPECT_EQ(PickDeleteSelection(userRoot, true)->names[0].name, L"Work");
+    userRoot.listFocused = false;
+    EXPECT_FALSE(PickDeleteSelection(userRoot, true)) << "not asked for from the list";
     list.listFolder = L"C:\\T\\";
     list.listEntries = {{L"Locked", FILE_ATTRIBUTE_DIRECTORY | ATTR_LOCKED}};
     EXPECT_FALSE(PickDeleteSelection(list)) << "only a locked folder: nothing, not the tree's folder";
