@@ -1061,6 +1061,9 @@ LRESULT OnCustomDraw(NMLVCUSTOMDRAW& draw)
         RECT cell{};
         cell.left = LVIR_BOUNDS;
         ::SendMessageW(g.list, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&cell));
+        // The row is as wide as the columns drawn in it, whatever the control measures for its
+        // label: the fill must cover all that an earlier paint left.
+        cell.right = std::max<LONG>(cell.right, cell.left + g.layout.itemWidth);
         ItemLook look;
         look.selected = ::SendMessageW(g.list, LVM_GETITEMSTATE, item, LVIS_SELECTED) != 0;
         look.focused = ::GetFocus() == g.list;
@@ -1127,8 +1130,26 @@ void OnClick(const NMITEMACTIVATE& click)
     ShowEntryInBars(g.model.Shown(item));
 }
 
+// The control repaints only what it measures as the item's label; the cursor's highlight reaches
+// over the extension, so the whole row is repainted when an item's state changes.
+void InvalidateRow(int item)
+{
+    if (item < 0) {
+        ::InvalidateRect(g.list, nullptr, FALSE);
+        return;
+    }
+    RECT row{};
+    row.left = LVIR_BOUNDS;
+    if (!::SendMessageW(g.list, LVM_GETITEMRECT, item, reinterpret_cast<LPARAM>(&row)))
+        return;
+    row.right = std::max<LONG>(row.right, row.left + g.layout.itemWidth);
+    ::InvalidateRect(g.list, &row, FALSE);
+}
+
 void OnItemChanged(const NMLISTVIEW& change)
 {
+    if (change.uChanged & LVIF_STATE)
+        InvalidateRow(change.iItem);
     if (change.iItem < 0) {
         UpdateCommandStates(std::nullopt);
         return;
