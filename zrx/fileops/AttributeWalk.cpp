@@ -24,38 +24,59 @@ struct Walk {
         return stopped;
     }
 
-    // One entry of `folder` (trailing backslash); false ends the walk.
+    // One entry of `folder` (trailing backslash) and, recursing, everything below it, a folder
+    // after its contents; false ends the walk. An explicit stack, and one path that grows and
+    // shrinks with it: a tree as deep as a path can go costs neither program stack nor a copy
+    // of its path per level.
     bool Step(const std::wstring& folder, const std::wstring& name)
     {
-        if (Aborted())
-            return false;
-        if (folder != shownFolder) {
-            shownFolder = folder;
-            if (view.folderChanged)
-                view.folderChanged(folder);
+        struct Pending {
+            std::wstring name;
+            size_t folderLength;   // its folder is the first this many characters of `path`
+            bool entered = false;  // examined, its contents (if any) pushed above it
+        };
+        std::wstring path = folder;
+        std::vector<Pending> stack{{name, folder.size()}};
+        while (!stack.empty()) {
+            Pending& top = stack.back();
+            path.resize(top.folderLength);
+            if (top.entered) {
+                path += top.name;
+                SetAttributesAndTime(path, request.attributes, request.lastWrite);
+                if (view.stepped)
+                    view.stepped(position);
+                stack.pop_back();
+                continue;
+            }
+            if (Aborted())
+                return false;
+            top.entered = true;
+            if (path != shownFolder) {
+                shownFolder = path;
+                if (view.folderChanged)
+                    view.folderChanged(path);
+            }
+            ++position;
+            path += top.name;
+            FindRecord record;
+            if (!Files().Examine(path, record)) {
+                DWORD error = ::GetLastError();
+                failure = AttributeFailure{error ? error : ERROR_FILE_NOT_FOUND, path};
+                return false;
+            }
+            if (request.recurse && IsFolderRecord(record) && !IsFolderLink(record)) {
+                path += L'\\';
+                std::vector<std::wstring> children;
+                Files().List(path, [&](const FindRecord& child) {
+                    children.push_back(child.name);
+                    return true;
+                });
+                // Reversed, so the first listed comes off the stack first; `top` is not used
+                // after the stack grows.
+                for (auto child = children.rbegin(); child != children.rend(); ++child)
+                    stack.push_back({std::move(*child), path.size()});
+            }
         }
-        ++position;
-        std::wstring path = folder + name;
-        FindRecord record;
-        if (!Files().Examine(path, record)) {
-            DWORD error = ::GetLastError();
-            failure = AttributeFailure{error ? error : ERROR_FILE_NOT_FOUND, path};
-            return false;
-        }
-        if (request.recurse && IsFolderRecord(record) && !IsFolderLink(record)) {
-            std::vector<std::wstring> children;
-            std::wstring inner = path + L"\\";
-            Files().List(inner, [&](const FindRecord& child) {
-                children.push_back(child.name);
-                return true;
-            });
-            for (const std::wstring& child : children)
-                if (!Step(inner, child))
-                    return false;
-        }
-        SetAttributesAndTime(path, request.attributes, request.lastWrite);
-        if (view.stepped)
-            view.stepped(position);
         return true;
     }
 };

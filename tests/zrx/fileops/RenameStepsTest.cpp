@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -209,6 +211,65 @@ TEST_F(RenameStepsTest, AnUnreadableEntryStopsTheWalkAndKeepsWhatIsDone)
     EXPECT_EQ(position, 1);
     EXPECT_EQ(Attributes(dir + L"c.txt") & FILE_ATTRIBUTE_READONLY, 0u);
     ::SetFileAttributesW((dir + L"a.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// One chain of folders "d" as deep as a path can go, below "R:\": made up as it is asked for.
+class ChainFiles : public FileSystem {
+public:
+    static constexpr size_t kDepth = 16000;  // about 32,000 characters of path
+    size_t attributeWrites = 0;
+    size_t deepestWritten = 0;
+
+    // "R:\\d\\d" and "R:\\d\\d\\" are both 2 deep.
+    static size_t Depth(const std::wstring& path) { return path.size() < 4 ? 0 : (path.size() - 2) / 2; }
+    bool Examine(const std::wstring& path, FindRecord& record) override
+    {
+        record = FindRecord{};
+        record.name = L"d";
+        record.attributes = FILE_ATTRIBUTE_DIRECTORY;
+        return Depth(path) <= kDepth;
+    }
+    bool List(const std::wstring& folder, const std::function<bool(const FindRecord&)>& each) override
+    {
+        if (Depth(folder) >= kDepth)
+            return true;
+        FindRecord record;
+        record.name = L"d";
+        record.attributes = FILE_ATTRIBUTE_DIRECTORY;
+        each(record);
+        return true;
+    }
+    DWORD SetAttributes(const std::wstring& path, DWORD) override
+    {
+        if (attributeWrites++ == 0)
+            deepestWritten = Depth(path);
+        return 0;
+    }
+    bool Identity(const std::wstring&, FileIdentity&) override { return false; }
+    bool FinalPath(const std::wstring&, std::wstring&) override { return false; }
+    DWORD CopyFile(const std::wstring&, const std::wstring&, bool, const CopyProgress*, std::atomic<LONG>*) override
+    {
+        return ERROR_ACCESS_DENIED;
+    }
+    DWORD Rename(const std::wstring&, const std::wstring&, bool) override { return ERROR_ACCESS_DENIED; }
+    DWORD DeleteFile(const std::wstring&) override { return ERROR_ACCESS_DENIED; }
+    DWORD CreateFolder(const std::wstring&) override { return ERROR_ACCESS_DENIED; }
+    DWORD RemoveFolder(const std::wstring&) override { return ERROR_ACCESS_DENIED; }
+    DWORD SetLastWrite(const std::wstring&, uint64_t) override { return 0; }
+};
+
+// The deepest tree a path can hold: more levels than a thread's stack could take one call each.
+TEST(AttributeWalkTest, TheDeepestTreeIsWalkedWithoutRecursion)
+{
+    auto files = std::make_shared<ChainFiles>();
+    SetFiles(files);
+    AttributeRequest request{FILE_ATTRIBUTE_HIDDEN, std::nullopt, true};
+    long long position = 0;
+    EXPECT_FALSE(ApplyAttributes(L"R:\\", {{L"d", true}}, request, {}, position).has_value());
+    SetFiles(nullptr);
+    EXPECT_EQ(position, static_cast<long long>(ChainFiles::kDepth));
+    EXPECT_EQ(files->attributeWrites, ChainFiles::kDepth);
+    EXPECT_EQ(files->deepestWritten, ChainFiles::kDepth);  // the deepest first: a folder after its contents
 }
 
 TEST(AttributeWalkTest, ButtonsAndLocalTime)
