@@ -96,6 +96,22 @@ inline bool WhileDriving(const std::function<bool()>& drive, const std::function
     return worked.load();
 }
 
+// Runs `run` here while `drive` works the dialog (class "#32770") of that caption from another
+// thread; false when the dialog did not open.
+inline bool DriveDialog(const wchar_t* caption, const std::function<void(HWND)>& drive,
+                        const std::function<void()>& run)
+{
+    return WhileDriving(
+        [&] {
+            HWND dialog = WaitForWindow(L"#32770", caption);
+            if (!dialog)
+                return false;
+            drive(dialog);
+            return true;
+        },
+        run);
+}
+
 inline bool Shot(const wchar_t* name)
 {
     ::Sleep(300);

@@ -84,17 +84,7 @@ protected:
     // Runs `run` here while `drive` works the dialog of that caption from another thread.
     void Drive(const wchar_t* caption, const std::function<void(HWND)>& drive, const std::function<void()>& run)
     {
-        std::atomic<bool> found{false};
-        std::thread driver([&] {
-            HWND dialog = WaitForWindow(L"#32770", caption);
-            if (!dialog)
-                return;
-            found = true;
-            drive(dialog);
-        });
-        run();
-        driver.join();
-        ASSERT_TRUE(found.load()) << test::Narrow(caption) << " did not open";
+        ASSERT_TRUE(test::DriveDialog(caption, drive, run)) << test::Narrow(caption) << " did not open";
     }
 
     TempDir dir{L"rename-gui"};
