@@ -110,6 +110,15 @@ HWND CurrentModelessDialog() { return g_currentModeless; }
 
 void SetCurrentModelessDialog(HWND dialog) { g_currentModeless = dialog; }
 
+void DestroyModelessDialog(HWND dialog)
+{
+    if (!dialog)
+        return;
+    if (g_currentModeless == dialog)
+        g_currentModeless = nullptr;
+    ::DestroyWindow(dialog);
+}
+
 void NoteModelessActivation(HWND dialog, WPARAM activateWParam)
 {
     g_currentModeless = LOWORD(activateWParam) ? dialog : nullptr;

@@ -25,6 +25,8 @@ HWND CreateModelessDialog(HWND owner, HMODULE module, int templateId, DLGPROC pr
 // The modeless dialog the message loop offers messages to first.
 HWND CurrentModelessDialog();
 void SetCurrentModelessDialog(HWND dialog);
+// Destroys a modeless dialog, which stops being the one the message loop serves.
+void DestroyModelessDialog(HWND dialog);
 // For WM_ACTIVATE of a modeless dialog: becomes current when activated, none when deactivated.
 void NoteModelessActivation(HWND dialog, WPARAM activateWParam);
 

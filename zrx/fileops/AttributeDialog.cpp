@@ -287,14 +287,10 @@ public:
 private:
     void Close()
     {
-        if (!m_dialog)
-            return;
-        if (CurrentModelessDialog() == m_dialog)
-            SetCurrentModelessDialog(nullptr);
         HWND dialog = m_dialog;
         m_dialog = nullptr;
         m_bar = nullptr;
-        ::DestroyWindow(dialog);
+        DestroyModelessDialog(dialog);
     }
 
     static INT_PTR CALLBACK Procedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -222,12 +222,10 @@ private:
             return;
         if (App().busyWindow.load() == m_dialog)
             App().busyWindow = nullptr;
-        if (CurrentModelessDialog() == m_dialog)
-            SetCurrentModelessDialog(nullptr);
         HWND dialog = m_dialog;
         m_dialog = nullptr;
         m_bar = nullptr;
-        ::DestroyWindow(dialog);
+        DestroyModelessDialog(dialog);
     }
 
     static INT_PTR CALLBACK ProgressProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -12,6 +12,7 @@
 #include "common/LongPath.h"
 #include "common/WinHandles.h"
 #include "testkit/Links.h"
+#include "support/OnDisk.h"
 #include "testkit/TestKit.h"
 
 namespace zrx {
@@ -20,25 +21,17 @@ namespace {
 using test::TempDir;
 
 // Disk helpers in long-path form, so that deep paths and "a." or "b " stay themselves.
-bool Write(const std::wstring& path, const std::string& bytes) { return test::WriteFileBytes(LongPath(path), bytes); }
+bool Write(const std::wstring& path, const std::string& bytes) { return test::WriteOnDisk(path, bytes); }
 std::string Read(const std::wstring& path) { return test::ReadFileBytes(LongPath(path)); }
-DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(LongPath(WithoutTrailingSlash(path)).c_str()); }
+DWORD Attributes(const std::wstring& path) { return test::AttributesOnDisk(path); }
 bool Exists(const std::wstring& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
 bool SetAttributesOf(const std::wstring& path, DWORD attributes)
 {
     return ::SetFileAttributesW(LongPath(WithoutTrailingSlash(path)).c_str(), attributes);
 }
-bool MakeFolder(const std::wstring& path) { return ::CreateDirectoryW(LongPath(path).c_str(), nullptr); }
+bool MakeFolder(const std::wstring& path) { return test::MakeFolderOnDisk(path); }
 
-std::set<std::wstring> Names(const std::wstring& folder)
-{
-    std::set<std::wstring> names;
-    RealFileSystem().List(folder, [&](const FindRecord& record) {
-        names.insert(record.name);
-        return true;
-    });
-    return names;
-}
+std::set<std::wstring> Names(const std::wstring& folder) { return test::NamesOnDisk(folder); }
 
 std::string Pattern(size_t size)
 {

@@ -13,6 +13,7 @@
 #include "common/UiContext.h"
 #include "common/WinHandles.h"
 #include "testkit/DialogDriver.h"
+#include "support/OnDisk.h"
 #include "testkit/TestKit.h"
 #include "zrx/browse/BrowseLinks.h"
 #include "zrx/browse/ChangeQueue.h"
@@ -94,15 +95,7 @@ private:
     UniqueWindow m_main;
 };
 
-std::set<std::wstring> Names(const std::wstring& folder)
-{
-    std::set<std::wstring> names;
-    RealFileSystem().List(folder, [&](const FindRecord& record) {
-        names.insert(record.name);
-        return true;
-    });
-    return names;
-}
+std::set<std::wstring> Names(const std::wstring& folder) { return test::NamesOnDisk(folder); }
 
 TEST_F(RenameDialogGuiTest, RenameChangesLetterCaseAndRefusesTheSameName)
 {

@@ -10,6 +10,7 @@
 
 #include "common/LongPath.h"
 #include "testkit/Links.h"
+#include "support/OnDisk.h"
 #include "testkit/TestKit.h"
 #include "zrx/fileops/AttributeWalk.h"
 #include "zrx/fileops/FileSystem.h"
@@ -19,19 +20,11 @@ namespace {
 
 using test::TempDir;
 
-bool Write(const std::wstring& path, const std::string& bytes) { return test::WriteFileBytes(LongPath(path), bytes); }
-DWORD Attributes(const std::wstring& path) { return ::GetFileAttributesW(LongPath(WithoutTrailingSlash(path)).c_str()); }
-bool MakeFolder(const std::wstring& path) { return ::CreateDirectoryW(LongPath(path).c_str(), nullptr); }
+bool Write(const std::wstring& path, const std::string& bytes) { return test::WriteOnDisk(path, bytes); }
+DWORD Attributes(const std::wstring& path) { return test::AttributesOnDisk(path); }
+bool MakeFolder(const std::wstring& path) { return test::MakeFolderOnDisk(path); }
 
-std::set<std::wstring> Names(const std::wstring& folder)
-{
-    std::set<std::wstring> names;
-    RealFileSystem().List(folder, [&](const FindRecord& record) {
-        names.insert(record.name);
-        return true;
-    });
-    return names;
-}
+std::set<std::wstring> Names(const std::wstring& folder) { return test::NamesOnDisk(folder); }
 
 // The real calls, with the attribute writes recorded in order and renames failing on demand.
 class RecordingFiles : public RealFileSystem {
